@@ -1,0 +1,193 @@
+// The Windows platform layer: the machine directory standing for the PC's disks, Windows paths,
+// code page 932 text, sequential files, runtime errors, system information, libraries and
+// command files. Programs keep Windows paths as texts; only this layer turns them into Linux paths.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace win {
+
+// ---------------------------------------------------------------------------------------------
+// Runtime errors. Every failing platform call throws RuntimeError with the classic error number.
+enum ErrorNumber : int {
+    ErrOverflow = 6,
+    ErrBadFileName = 52,
+    ErrFileNotFound = 53,
+    ErrDeviceIO = 57,
+    ErrDiskFull = 61,
+    ErrInputPastEnd = 62,
+    ErrDeviceUnavailable = 68,
+    ErrPermissionDenied = 70,
+    ErrDiskNotReady = 71,
+    ErrPathFileAccess = 75,
+    ErrPathNotFound = 76,
+    ErrRoutineNotFound = 453,
+};
+
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const QString& text);
+    int number() const { return number_; }
+    QString text() const { return text_; }
+
+private:
+    int number_;
+    QString text_;
+};
+
+// The classic text of an error number ("File not found", ...).
+QString errorText(int number);
+// errno onto the classic numbers, in one place.
+int errorFromErrno(int err);
+[[noreturn]] void raise(int number, const QString& detail = {});
+[[noreturn]] void raiseErrno(int err, const QString& detail = {});
+
+// ---------------------------------------------------------------------------------------------
+// The machine directory: VELNOR_MACHINE, default ~/.local/share/velnor/machine.
+std::filesystem::path machineDir();
+// Makes the machine directory and its drive folders when missing (C: always).
+void ensureMachine();
+
+struct MachineConfig {
+    int platform = 2;      // GetWinPlatform: 2 = 95 family, 1 = NT (0 and 3 work too)
+    bool ntShell = true;   // NT with the new shell
+    QString user;          // default: the login name
+    QChar cdrom = u'D';    // the CD drive's letter
+};
+// machine.ini, section [machine], read afresh on every call.
+MachineConfig machineConfig();
+
+// One line appended to <machine>/platform.log for an act that Windows would do outside the system.
+void logPlatform(const QString& line);
+
+// ---------------------------------------------------------------------------------------------
+// Windows paths.
+enum class Access { Read, Write };
+
+// The Linux path for a Windows path such as "c:\VELNOR\work\duble.vbd". Components match without
+// regard to letter case (exact name first); missing components keep the given spelling. "." and
+// ".." stop at the drive root. UNC paths, device names, links leaving the drive and unknown drives
+// are refused (52, 76); writes to the CD are refused (70, 75); A: without a diskette gives 71.
+std::filesystem::path resolve(const QString& winPath, Access access = Access::Read);
+
+// The folder of a drive letter inside the machine ("x" for X:).
+std::filesystem::path driveDir(QChar letter);
+
+// True when the path names an existing file or folder (no error for bad paths: false).
+bool exists(const QString& winPath);
+// The directory search: the stored name of the file the path names, or "" when there is none.
+QString dir(const QString& winPath);
+// Deletes a file (53 when missing).
+void kill(const QString& winPath);
+// Makes one folder (75 when it exists, 76 when the parent is missing).
+void mkDir(const QString& winPath);
+// Copies a file, replacing the target.
+void fileCopy(const QString& fromWinPath, const QString& toWinPath);
+// Length of a file in bytes (53 when missing).
+std::int64_t fileLen(const QString& winPath);
+
+// ---------------------------------------------------------------------------------------------
+// Code page 932 (iconv's CP932, never SHIFT_JIS). Decoding is tolerant: a broken byte becomes
+// one U+FFFD, never a crash.
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+QString fromAnsi(const char* bytes, std::size_t length);
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-length texts: pad with blanks on the right, or cut; positions are 1-based characters.
+QString fixedText(const QString& text, int length);
+// Mid$(text, start, length) with the platform's tolerance (start past the end gives "").
+QString mid(const QString& text, int start, int length = -1);
+// Replaces characters from a 1-based position, as the Mid$ statement does (the length stays).
+void setMid(QString& text, int start, const QString& part, int length = -1);
+
+// ---------------------------------------------------------------------------------------------
+// Sequential files in code page 932.
+// The printed form of a number: a blank in place of the plus sign, one trailing blank (" 3 ").
+QString printNumber(std::int64_t n);
+
+// Opens for output (replacing the file: written to a temporary file and renamed), prints each
+// line followed by CR LF.
+void writeLines(const QString& winPath, const QStringList& lines);
+void writeLine(const QString& winPath, const QString& line);
+// Opens for append and prints one line with CR LF.
+void appendLine(const QString& winPath, const QString& line);
+// Writes raw bytes (no line end) replacing the file.
+void writeBytes(const QString& winPath, const QByteArray& bytes);
+QByteArray readBytes(const QString& winPath);
+
+// A file opened for input. Reading past the end raises 62.
+class InputFile {
+public:
+    explicit InputFile(const QString& winPath);  // 53 when missing
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Input #: leading blanks skipped, ends at a comma or the line end; a quoted item runs to
+    // the next quote and is taken without the quotes.
+    QString readItem();
+    // Line Input #: one line, accepting CR LF, LF or CR.
+    QString readLine();
+    bool eof() const;
+
+private:
+    QByteArray data_;
+    qsizetype pos_ = 0;
+};
+
+// Reads the first item of a one-line file.
+QString readFirstItem(const QString& winPath);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers.
+// Val: leading blanks skipped, digits (blanks inside ignored), sign, point, exponent; the rest
+// ends the number; no number gives 0.
+double val(const QString& text);
+// Rounding half to even, as CInt does (6 Overflow outside 16 bits).
+std::int16_t cint(double value);
+std::int32_t clng(double value);
+// Completion codes in hexadecimal: upper-case digits, no leading zeros, a negative code as its
+// eight-digit two's complement.
+QString hexCode(std::int32_t code);
+
+// ---------------------------------------------------------------------------------------------
+// System information.
+int winPlatform();            // machine.ini platform=
+QString windowsDir();         // C:\WINDOWS or C:\WINNT
+QString systemDir();          // C:\WINDOWS\SYSTEM or C:\WINNT\SYSTEM32
+QString userName();
+std::int64_t freeBytes(QChar drive);  // statvfs of the drive folder
+
+// ---------------------------------------------------------------------------------------------
+// A shared library loaded by its Windows path (53 when the file is missing or cannot be loaded).
+class Library {
+public:
+    explicit Library(const QString& winPath);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // The address of an export (453 when missing).
+    void* symbol(const char* name) const;
+    template <typename F>
+    F function(const char* name) const { return reinterpret_cast<F>(symbol(name)); }
+
+private:
+    void* handle_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Starts a command file detached as /bin/sh FILE ARGS in its own directory, recorded in
+// platform.log; 53 when the file is missing. Does not wait.
+void startCommandFile(const QString& winPath, const QStringList& args = {});
+
+}  // namespace win

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ namespace win {
 // ---------------------------------------------------------------------------------------------
 // Runtime errors. Every failing platform call throws RuntimeError with the classic error number.
 enum ErrorNumber : int {
+    ErrInvalidCall = 5,
     ErrOverflow = 6,
     ErrBadFileName = 52,
     ErrFileNotFound = 53,
@@ -32,15 +34,20 @@ enum ErrorNumber : int {
     ErrRoutineNotFound = 453,
 };
 
+// text() is the classic text of the number (what a program shows as the error's text); detail()
+// says what failed (a path, a function name) for logs and tests. Neither ever carries file data.
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int number, const QString& text);
+    RuntimeError(int number, const QString& text, const QString& detail);
     int number() const { return number_; }
     QString text() const { return text_; }
+    QString detail() const { return detail_; }
 
 private:
     int number_;
     QString text_;
+    QString detail_;
 };
 
 // The classic text of an error number ("File not found", ...).
@@ -53,7 +60,7 @@ int errorFromErrno(int err);
 // ---------------------------------------------------------------------------------------------
 // The machine directory: VELNOR_MACHINE, default ~/.local/share/velnor/machine.
 std::filesystem::path machineDir();
-// Makes the machine directory and its drive folders when missing (C: always).
+// Makes the machine directory and drive C:'s folder when missing.
 void ensureMachine();
 
 struct MachineConfig {
@@ -72,19 +79,31 @@ void logPlatform(const QString& line);
 // Windows paths.
 enum class Access { Read, Write };
 
-// The Linux path for a Windows path such as "c:\VELNOR\work\duble.vbd". Components match without
-// regard to letter case (exact name first); missing components keep the given spelling. "." and
-// ".." stop at the drive root. UNC paths, device names, links leaving the drive and unknown drives
-// are refused (52, 76); writes to the CD are refused (70, 75); A: without a diskette gives 71.
+// The Linux path for a Windows path such as "c:\VELNOR\work\duble.vbd". "\" and "/" both
+// separate. Components match without regard to letter case (exact name first, then the first
+// match in byte order); missing components keep the given spelling. "." and ".." stop at the
+// drive root; trailing dots and blanks of a component are dropped, as Windows does.
+// A path without a drive, or one starting with "\", is taken from the current directory's drive
+// (and, when relative, from the current directory).
+// Refused: UNC paths and device names (CON, NUL, COM1, ...) and characters Windows does not allow
+// in names (52); an unknown drive (76, no folder for it in the machine); a symlink whose target
+// leaves the drive (75); writes to the CD drive (70); the CD drive without a disc and A: without a
+// diskette (71).
 std::filesystem::path resolve(const QString& winPath, Access access = Access::Read);
+
+// The current directory that relative paths start from (default "C:\"). ChDrive/ChDir.
+QString currentDir();
+void setCurrentDir(const QString& winPath);  // 76 when it is not a folder
 
 // The folder of a drive letter inside the machine ("x" for X:).
 std::filesystem::path driveDir(QChar letter);
 
 // True when the path names an existing file or folder (no error for bad paths: false).
 bool exists(const QString& winPath);
-// The directory search: the stored name of the file the path names, or "" when there is none.
-QString dir(const QString& winPath);
+// The directory search: the stored name of the file the path names, or "" when there is none
+// (also for a bad or refused path). The last component may hold the wildcards * and ?; the first
+// match in byte order is given. Folders are found only when `directories` is true.
+QString dir(const QString& winPath, bool directories = false);
 // Deletes a file (53 when missing).
 void kill(const QString& winPath);
 // Makes one folder (75 when it exists, 76 when the parent is missing).
@@ -93,6 +112,8 @@ void mkDir(const QString& winPath);
 void fileCopy(const QString& fromWinPath, const QString& toWinPath);
 // Length of a file in bytes (53 when missing).
 std::int64_t fileLen(const QString& winPath);
+// FileDateTime: the local time of the file's last change (53 when missing).
+QDateTime fileDateTime(const QString& winPath);
 
 // ---------------------------------------------------------------------------------------------
 // Code page 932 (iconv's CP932, never SHIFT_JIS). Decoding is tolerant: a broken byte becomes
@@ -132,9 +153,12 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // Input #: leading blanks skipped, ends at a comma or the line end; a quoted item runs to
-    // the next quote and is taken without the quotes.
+    // Input # into a text: leading blanks and tabs skipped, ends at a comma or the line end
+    // (trailing blanks of the item dropped); a quoted item runs to the next quote and is taken
+    // without the quotes. The comma or line end is consumed. An empty line gives "".
     QString readItem();
+    // Input # into a number: like readItem, but the number also ends at a blank; read as val().
+    double readNumber();
     // Line Input #: one line, accepting CR LF, LF or CR.
     QString readLine();
     bool eof() const;
@@ -144,13 +168,13 @@ private:
     qsizetype pos_ = 0;
 };
 
-// Reads the first item of a one-line file.
+// Reads the first item of a one-line file (53 when missing, 62 when empty).
 QString readFirstItem(const QString& winPath);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers.
-// Val: leading blanks skipped, digits (blanks inside ignored), sign, point, exponent; the rest
-// ends the number; no number gives 0.
+// Val: blanks, tabs and line feeds anywhere are ignored; sign, digits, point, exponent (E or D),
+// or &H / &O followed by hexadecimal / octal digits; the rest ends the number; no number gives 0.
 double val(const QString& text);
 // Rounding half to even, as CInt does (6 Overflow outside 16 bits).
 std::int16_t cint(double value);
@@ -162,13 +186,15 @@ QString hexCode(std::int32_t code);
 // ---------------------------------------------------------------------------------------------
 // System information.
 int winPlatform();            // machine.ini platform=
+// The NT folders when the platform value is 1 (the NT bit alone); the 95 family's otherwise.
 QString windowsDir();         // C:\WINDOWS or C:\WINNT
 QString systemDir();          // C:\WINDOWS\SYSTEM or C:\WINNT\SYSTEM32
 QString userName();
-std::int64_t freeBytes(QChar drive);  // statvfs of the drive folder
+std::int64_t freeBytes(QChar drive);  // statvfs of the drive folder (errors as resolve)
 
 // ---------------------------------------------------------------------------------------------
 // A shared library loaded by its Windows path (53 when the file is missing or cannot be loaded).
+// A bare name ("rbtlib.dll") is looked for in the system directory, then the Windows directory.
 class Library {
 public:
     explicit Library(const QString& winPath);

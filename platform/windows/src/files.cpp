@@ -1,0 +1,245 @@
+// Sequential files: one printed line per CR LF, first-item reading, whole-file replacement.
+#include "win/win.h"
+#include "internal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace win {
+
+namespace {
+
+QByteArray encodeLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += toAnsi(l) + "\r\n";
+    return out;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The file a write lands on: the resolved name, or the target of a link inside the drive.
+fs::path writeTarget(const QString& winPath) {
+    fs::path target = resolve(winPath, Access::Write);
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        target = fs::canonical(target, ec);
+        if (ec) raise(ErrPathFileAccess, winPath);
+    }
+    if (fs::is_directory(target, ec)) raise(ErrPathFileAccess, winPath);
+    if (!fs::is_directory(target.parent_path(), ec)) raise(ErrPathNotFound, winPath);
+    return target;
+}
+
+// Writes the whole file to a temporary file beside it and renames it over the old one, so that a
+// reader at the same time sees the old content or the new, never a part.
+fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
+    const fs::path target = writeTarget(winPath);
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 rng{std::random_device{}()};
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string name = ".~velnor-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+        temp = target.parent_path() / name;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) raiseErrno(errno, winPath);
+    }
+    if (fd < 0) raise(ErrPathFileAccess, winPath);
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+    if (!writeAll(fd, bytes)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        raiseErrno(err, winPath);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        raiseErrno(err, winPath);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        raiseErrno(err, winPath);
+    }
+    return target;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+QString printNumber(std::int64_t n) {
+    return (n < 0 ? QString() : QStringLiteral(" ")) + QString::number(n) + u' ';
+}
+
+void writeLines(const QString& winPath, const QStringList& lines) {
+    replaceWhole(winPath, encodeLines(lines));
+}
+
+void writeLine(const QString& winPath, const QString& line) {
+    writeLines(winPath, QStringList{line});
+}
+
+void writeBytes(const QString& winPath, const QByteArray& bytes) {
+    replaceWhole(winPath, bytes);
+}
+
+void appendLine(const QString& winPath, const QString& line) {
+    const fs::path target = writeTarget(winPath);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) raiseErrno(errno, winPath);
+    const bool ok = writeAll(fd, encodeLines({line}));
+    const int err = errno;
+    if (::close(fd) != 0 && ok) raiseErrno(errno, winPath);
+    if (!ok) raiseErrno(err, winPath);
+}
+
+QByteArray readBytes(const QString& winPath) {
+    const fs::path p = resolve(winPath);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) raise(missingError(p), winPath);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        raise(ErrPathFileAccess, winPath);
+    }
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            raiseErrno(err == EIO ? EIO : err, winPath);
+        }
+        if (n == 0) break;
+        out.append(buf, n);
+    }
+    ::close(fd);
+    return out;
+}
+
+void fileCopy(const QString& fromWinPath, const QString& toWinPath) {
+    const fs::path from = resolve(fromWinPath);
+    const QByteArray bytes = readBytes(fromWinPath);
+    const fs::path to = replaceWhole(toWinPath, bytes);
+    struct stat st;
+    if (::stat(from.c_str(), &st) == 0) {
+        // The copy keeps the date of the original, as FileCopy does on Windows.
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InputFile::InputFile(const QString& winPath) : data_(readBytes(winPath)) {}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::eof() const { return pos_ >= data_.size(); }
+
+QString InputFile::readItem() {
+    if (eof()) raise(ErrInputPastEnd);
+    const qsizetype n = data_.size();
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    QByteArray item;
+    if (pos_ < n && data_[pos_] == '"') {
+        const qsizetype start = ++pos_;
+        while (pos_ < n && data_[pos_] != '"') ++pos_;
+        item = data_.mid(start, pos_ - start);
+        if (pos_ < n) ++pos_;  // the closing quote
+        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+        item = data_.mid(start, pos_ - start);
+        while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
+    }
+    if (pos_ < n && data_[pos_] == ',') {
+        ++pos_;
+    } else if (pos_ < n && data_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < n && data_[pos_] == '\n') ++pos_;
+    } else if (pos_ < n && data_[pos_] == '\n') {
+        ++pos_;
+    }
+    return fromAnsi(item);
+}
+
+double InputFile::readNumber() {
+    if (eof()) raise(ErrInputPastEnd);
+    const qsizetype n = data_.size();
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    QByteArray item;
+    if (pos_ < n && data_[pos_] == '"') {
+        const qsizetype start = ++pos_;
+        while (pos_ < n && data_[pos_] != '"') ++pos_;
+        item = data_.mid(start, pos_ - start);
+        if (pos_ < n) ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < n && !isBlank(data_[pos_]) && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
+        item = data_.mid(start, pos_ - start);
+    }
+    while (pos_ < n && isBlank(data_[pos_])) ++pos_;
+    if (pos_ < n && data_[pos_] == ',') {
+        ++pos_;
+    } else if (pos_ < n && data_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < n && data_[pos_] == '\n') ++pos_;
+    } else if (pos_ < n && data_[pos_] == '\n') {
+        ++pos_;
+    }
+    return val(fromAnsi(item));
+}
+
+QString InputFile::readLine() {
+    if (eof()) raise(ErrInputPastEnd);
+    const qsizetype n = data_.size();
+    const qsizetype start = pos_;
+    while (pos_ < n && !isLineEnd(data_[pos_])) ++pos_;
+    const QByteArray line = data_.mid(start, pos_ - start);
+    if (pos_ < n && data_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < n && data_[pos_] == '\n') ++pos_;
+    } else if (pos_ < n) {
+        ++pos_;
+    }
+    return fromAnsi(line);
+}
+
+QString readFirstItem(const QString& winPath) {
+    InputFile f(winPath);
+    return f.readItem();
+}
+
+}  // namespace win

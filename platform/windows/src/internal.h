@@ -1,0 +1,13 @@
+// What the parts of the platform layer share among themselves.
+#pragma once
+
+#include "win/win.h"
+
+namespace win {
+
+// The drive folder, after the checks every access makes (unknown drive, no disc, the CD's writes).
+std::filesystem::path checkedDrive(QChar letter, Access access, const QString& whole);
+// After a failed open or stat of `p` (errno set): 53 when the folder is there, 76 when not.
+int missingError(const std::filesystem::path& p);
+
+}  // namespace win

@@ -1,0 +1,311 @@
+// Windows paths onto the machine's drive folders.
+#include "win/win.h"
+#include "internal.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace win {
+
+namespace {
+
+struct Parsed {
+    QChar drive;
+    QStringList parts;  // clean components, "." and ".." already applied
+};
+
+struct CurrentDir {
+    QChar drive = u'C';
+    QStringList parts;
+};
+
+CurrentDir& current() {
+    static CurrentDir c;
+    return c;
+}
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isDeviceName(const QString& component) {
+    // "CON", "con.txt", "COM1 " all name the device on Windows.
+    const QString base = component.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList devices = {QStringLiteral("CON"),     QStringLiteral("PRN"),
+                                        QStringLiteral("AUX"),     QStringLiteral("NUL"),
+                                        QStringLiteral("CLOCK$"),  QStringLiteral("CONIN$"),
+                                        QStringLiteral("CONOUT$")};
+    if (devices.contains(base)) return true;
+    if (base.size() == 4 && (base.startsWith(u"COM") || base.startsWith(u"LPT")) &&
+        base[3] >= u'1' && base[3] <= u'9')
+        return true;
+    return false;
+}
+
+bool hasBadCharacter(const QString& component, bool allowWildcards) {
+    for (QChar c : component) {
+        if (c.unicode() < 32) return true;
+        switch (c.unicode()) {
+        case '<': case '>': case ':': case '"': case '|': return true;
+        case '*': case '?':
+            if (!allowWildcards) return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// Applies one relative text onto the component list; "." and ".." stop at the root.
+void applyComponents(QStringList& parts, const QString& rest, bool allowWildcardsInLast,
+                     const QString& whole) {
+    const QStringList pieces = rest.split(u'\\', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QString c = pieces[i];
+        if (c == u".") continue;
+        if (c == u"..") {
+            if (!parts.isEmpty()) parts.removeLast();
+            continue;
+        }
+        while (!c.isEmpty() && (c.endsWith(u'.') || c.endsWith(u' '))) c.chop(1);
+        if (c.isEmpty()) continue;  // "..." and the like name the folder itself
+        const bool last = i == pieces.size() - 1;
+        if (hasBadCharacter(c, allowWildcardsInLast && last) || isDeviceName(c))
+            raise(ErrBadFileName, whole);
+        parts.append(c);
+    }
+}
+
+Parsed parse(const QString& winPath, bool allowWildcardsInLast = false) {
+    QString p = winPath;
+    p.replace(u'/', u'\\');
+    if (p.trimmed().isEmpty()) raise(ErrBadFileName, winPath);
+    if (p.startsWith(u"\\\\")) raise(ErrBadFileName, winPath);  // UNC and \\?\, \\.\ names
+    Parsed r;
+    const CurrentDir& cur = current();
+    QString rest;
+    if (p.size() >= 2 && p[1] == u':' && isAsciiLetter(p[0])) {
+        r.drive = p[0].toUpper();
+        rest = p.mid(2);
+        if (!rest.startsWith(u'\\') && r.drive == cur.drive) r.parts = cur.parts;
+    } else if (p.startsWith(u'\\')) {
+        r.drive = cur.drive;
+        rest = p;
+    } else {
+        r.drive = cur.drive;
+        r.parts = cur.parts;
+        rest = p;
+    }
+    applyComponents(r.parts, rest, allowWildcardsInLast, winPath);
+    return r;
+}
+
+// True when the symlink at `link` ends, through every further link, inside `root`.
+bool linkStaysInside(fs::path link, const fs::path& root) {
+    std::error_code ec;
+    for (int depth = 0; depth < 40; ++depth) {
+        const fs::path target = fs::read_symlink(link, ec);
+        if (ec) return false;
+        link = target.is_absolute() ? target : link.parent_path() / target;
+        link = fs::weakly_canonical(link, ec);
+        if (ec) return false;
+        if (!fs::is_symlink(link, ec)) {
+            const fs::path rel = link.lexically_relative(root);
+            return !rel.empty() && *rel.begin() != "..";
+        }
+    }
+    return false;  // a loop of links
+}
+
+// The stored name in `folder` that matches `name` without regard to case, or "" for none.
+QByteArray findCaseVariant(const fs::path& folder, const QString& name) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return {};
+    std::vector<QByteArray> matches;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray stored(e->d_name);
+        if (stored == "." || stored == "..") continue;
+        if (QString::fromUtf8(stored).compare(name, Qt::CaseInsensitive) == 0) matches.push_back(stored);
+    }
+    ::closedir(d);
+    if (matches.empty()) return {};
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+fs::path toLinux(const Parsed& p, const QString& whole, Access access) {
+    const fs::path root = checkedDrive(p.drive, access, whole);
+    std::error_code ec;
+    const fs::path rootCanon = fs::canonical(root, ec);
+    if (ec) raise(ErrPathNotFound, whole);
+    fs::path cur = root;
+    bool missing = false;
+    for (const QString& comp : p.parts) {
+        QByteArray name = comp.toUtf8();
+        if (!missing) {
+            struct stat st;
+            const fs::path exact = cur / name.constData();
+            if (::lstat(exact.c_str(), &st) != 0) {
+                if (errno != ENOENT && errno != ENOTDIR) raiseErrno(errno, whole);
+                const QByteArray variant = errno == ENOENT ? findCaseVariant(cur, comp) : QByteArray();
+                if (variant.isEmpty()) missing = true;
+                else name = variant;
+            }
+        }
+        cur /= name.constData();
+        if (!missing && fs::is_symlink(cur, ec) && !linkStaysInside(cur, rootCanon))
+            raise(ErrPathFileAccess, whole);
+    }
+    return cur;
+}
+
+// A Windows wildcard (* any run, ? one character) as a whole-name, case-blind expression.
+QRegularExpression wildcard(const QString& pattern) {
+    QString re;
+    for (QChar c : pattern) {
+        if (c == u'*') re += QStringLiteral(".*");
+        else if (c == u'?') re += u'.';
+        else re += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+bool isHiddenWork(const QByteArray& name) {
+    return name.startsWith(".~velnor");
+}
+
+}  // namespace
+
+fs::path driveDir(QChar letter) {
+    return machineDir() / std::string(1, static_cast<char>(letter.toLower().toLatin1()));
+}
+
+fs::path checkedDrive(QChar letter, Access access, const QString& whole) {
+    if (!isAsciiLetter(letter)) raise(ErrBadFileName, whole);
+    const QChar drive = letter.toUpper();
+    const fs::path root = driveDir(drive);
+    std::error_code ec;
+    const bool present = fs::is_directory(root, ec);
+    const QChar cd = machineConfig().cdrom;
+    if (drive == cd && access == Access::Write) raise(ErrPermissionDenied, whole);
+    if (!present && (drive == u'A' || drive == cd)) raise(ErrDiskNotReady, whole);
+    if (!present) raise(ErrPathNotFound, whole);
+    return root;
+}
+
+fs::path resolve(const QString& winPath, Access access) {
+    return toLinux(parse(winPath), winPath, access);
+}
+
+QString currentDir() {
+    const CurrentDir& c = current();
+    return QString(c.drive) + QStringLiteral(":\\") + c.parts.join(u'\\');
+}
+
+void setCurrentDir(const QString& winPath) {
+    const Parsed p = parse(winPath);
+    const fs::path linux = toLinux(p, winPath, Access::Read);
+    std::error_code ec;
+    if (!fs::is_directory(linux, ec)) raise(ErrPathNotFound, winPath);
+    current().drive = p.drive;
+    current().parts = p.parts;
+}
+
+bool exists(const QString& winPath) {
+    try {
+        std::error_code ec;
+        return fs::exists(resolve(winPath), ec);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+QString dir(const QString& winPath, bool directories) {
+    try {
+        const Parsed p = parse(winPath, true);
+        if (p.parts.isEmpty()) return {};
+        const QString last = p.parts.last();
+        std::error_code ec;
+        auto fits = [&](const fs::path& path) {
+            return directories ? fs::exists(path, ec) : fs::is_regular_file(path, ec);
+        };
+        if (!last.contains(u'*') && !last.contains(u'?')) {
+            const fs::path linux = toLinux(p, winPath, Access::Read);
+            return fits(linux) ? QString::fromUtf8(linux.filename().c_str()) : QString();
+        }
+        Parsed folder = p;
+        folder.parts.removeLast();
+        const fs::path linuxFolder = toLinux(folder, winPath, Access::Read);
+        QString pattern = last;
+        if (pattern.endsWith(u".*")) pattern.chop(2);  // "*.*" and "NAME.*" also match names without a dot
+        const QRegularExpression re = wildcard(pattern);
+        const QRegularExpression reDot = wildcard(pattern + QStringLiteral(".*"));
+        const bool dotted = last.endsWith(u".*");
+        DIR* d = ::opendir(linuxFolder.c_str());
+        if (!d) return {};
+        std::vector<QByteArray> names;
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray stored(e->d_name);
+            if (stored == "." || stored == ".." || isHiddenWork(stored)) continue;
+            const QString n = QString::fromUtf8(stored);
+            if (!(re.match(n).hasMatch() || (dotted && reDot.match(n).hasMatch()))) continue;
+            if (fits(linuxFolder / stored.constData())) names.push_back(stored);
+        }
+        ::closedir(d);
+        if (names.empty()) return {};
+        std::sort(names.begin(), names.end());
+        return QString::fromUtf8(names.front());
+    } catch (const RuntimeError&) {
+        return {};
+    }
+}
+
+void kill(const QString& winPath) {
+    const fs::path p = resolve(winPath, Access::Write);
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) raise(errno == ENOENT ? ErrFileNotFound : errorFromErrno(errno), winPath);
+    if (S_ISDIR(st.st_mode)) raise(ErrPathFileAccess, winPath);
+    if (::unlink(p.c_str()) != 0) raiseErrno(errno, winPath);
+}
+
+void mkDir(const QString& winPath) {
+    const fs::path p = resolve(winPath, Access::Write);
+    if (::mkdir(p.c_str(), 0777) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) raise(ErrPathNotFound, winPath);
+        if (errno == EEXIST) raise(ErrPathFileAccess, winPath);
+        raiseErrno(errno, winPath);
+    }
+}
+
+std::int64_t fileLen(const QString& winPath) {
+    const fs::path p = resolve(winPath);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) raise(missingError(p), winPath);
+    if (S_ISDIR(st.st_mode)) raise(ErrFileNotFound, winPath);
+    return st.st_size;
+}
+
+QDateTime fileDateTime(const QString& winPath) {
+    const fs::path p = resolve(winPath);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) raise(missingError(p), winPath);
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+}
+
+int missingError(const fs::path& p) {
+    if (errno != ENOENT) return errorFromErrno(errno);
+    std::error_code ec;
+    return fs::is_directory(p.parent_path(), ec) ? ErrFileNotFound : ErrPathNotFound;
+}
+
+}  // namespace win

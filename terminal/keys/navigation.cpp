@@ -1,0 +1,160 @@
+#include "navigation.h"
+
+#include <forms/basics.h>
+#include <forms/services.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace termkeys {
+
+namespace {
+
+// The text without leading and trailing blanks (U+0020 only, as the fields count them).
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+}  // namespace
+
+bool isValidQuantity(const QString& text)
+{
+    // Blanks around; sign; digits with an optional fraction (or a fraction alone).
+    static const QRegularExpression form(QStringLiteral("^ *[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+) *$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = trimBlanks(text).toDouble(&ok);
+    if (!ok)
+        return false;
+    const double rounded = std::nearbyint(value);  // the default rounding: half to even
+    return rounded >= -2147483648.0 && rounded <= 2147483647.0;
+}
+
+Navigation::Navigation(ScreenActions actions) : actions_(std::move(actions)) {}
+
+bool Navigation::moveTo(forms::Control* target)
+{
+    if (!target || !target->canTakeFocus())
+        return false;
+    return target->setFocus();
+}
+
+void Navigation::add(Field field)
+{
+    fields_.push_back(std::make_unique<Field>(std::move(field)));
+    const Field* f = fields_.back().get();
+    forms::TextBox* box = f->box;
+    box->onChange = [this, f] { changed(*f); };
+    if (f->caret != CaretRule::None)
+        box->onGotFocus = [this, f] { gotFocus(*f); };
+    box->onKeyDown = [this, f](int& keyCode, int) { keyDown(*f, keyCode); };
+    if (f->quantityCheck)
+        box->onLostFocus = [this, f] { lostFocus(*f); };
+}
+
+void Navigation::changed(const Field& f)
+{
+    if (f.noAdvanceWhenLocked && f.box->locked())
+        return;
+    if (f.noAdvanceWhileFilling && actions_.filling && actions_.filling())
+        return;
+    if (!f.next || f.advanceAt <= 0)
+        return;
+    const int length = int(f.box->text().size());
+    if (f.advanceAtLeast ? length >= f.advanceAt : length == f.advanceAt)
+        moveTo(f.next());
+}
+
+void Navigation::gotFocus(const Field& f)
+{
+    const QString text = f.box->text();
+    const int caret = int(f.caret == CaretRule::TrimmedLength ? trimBlanks(text).size() : text.size());
+    f.box->setSelStart(caret);
+    if (f.skipWhenLocked && f.box->locked())
+        moveTo(f.skipWhenLocked());
+}
+
+forms::Control* Navigation::afterLast() const
+{
+    if (actions_.print && actions_.print->visible())
+        return actions_.print;
+    return actions_.menu;
+}
+
+void Navigation::keyDown(const Field& f, int& keyCode)
+{
+    namespace k = forms::keys;
+    switch (keyCode) {
+    case k::Back:
+        if (!f.previousOnBackspace)
+            return;  // no rule: the box edits as usual
+        keyCode = 0;
+        // The character of the key still reaches the box: it deletes when there is text.
+        if (f.box->text().isEmpty())
+            moveTo(f.previousOnBackspace());
+        return;
+    case k::Return:
+        keyCode = 0;
+        if (f.next)
+            moveTo(f.next());
+        return;
+    case k::Left: {
+        keyCode = 0;
+        const int caret = f.box->selStart();
+        if (caret > 0)
+            f.box->setSelStart(caret - 1);
+        else if (f.previousOnLeft)
+            moveTo(f.previousOnLeft());
+        return;
+    }
+    case k::Right: {
+        keyCode = 0;
+        const int caret = f.box->selStart();
+        if (caret >= f.box->text().size())
+            moveTo(f.next ? f.next() : afterLast());
+        else
+            f.box->setSelStart(caret + 1);
+        return;
+    }
+    case k::F2:
+    case k::F3:
+    case k::F9:
+    case k::F10: {
+        const int key = keyCode;
+        // Consumed before the action runs: the action may replace the screen.
+        keyCode = 0;
+        if (actions_.functionKey)
+            actions_.functionKey(key);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Navigation::lostFocus(const Field& f)
+{
+    const QString text = f.box->text();
+    if (trimBlanks(text).isEmpty())
+        return;
+    if (isValidQuantity(text)) {
+        if (actions_.warning)
+            actions_.warning->setCaption(QString());
+        return;
+    }
+    if (actions_.warning)
+        actions_.warning->setCaption(NumberErrorText);
+    forms::beep();
+    // Taken back inside LostFocus: the move in progress is cancelled.
+    f.box->setFocus();
+}
+
+}  // namespace termkeys

@@ -24,6 +24,12 @@ QString trimBlanks(const QString& text)
 
 }  // namespace
 
+bool isSingleByteCharacter(int code)
+{
+    // Control characters (Backspace) and ASCII, and the half-width katakana U+FF61..U+FF9F.
+    return (code >= 0 && code < 0x80) || (code >= 0xFF61 && code <= 0xFF9F);
+}
+
 bool isValidQuantity(const QString& text)
 {
     // Blanks around; sign; digits with an optional fraction (or a fraction alone).
@@ -58,6 +64,11 @@ void Navigation::add(Field field)
     box->onKeyDown = [this, f](int& keyCode, int) { keyDown(*f, keyCode); };
     if (f->quantityCheck)
         box->onLostFocus = [this, f] { lostFocus(*f); };
+    if (actions_.singleByteOnly)
+        box->onKeyPress = [](int& keyAscii) {
+            if (!isSingleByteCharacter(keyAscii))
+                keyAscii = 0;
+        };
 }
 
 void Navigation::changed(const Field& f)
@@ -131,8 +142,16 @@ void Navigation::keyDown(const Field& f, int& keyCode)
         const int key = keyCode;
         // Consumed before the action runs: the action may replace the screen.
         keyCode = 0;
-        if (actions_.functionKey)
+        if (actions_.functionKey) {
             actions_.functionKey(key);
+            return;
+        }
+        forms::CommandButton* button = key == k::F2   ? actions_.print
+                                       : key == k::F3 ? actions_.menu
+                                       : key == k::F9 ? actions_.cancel
+                                                      : actions_.execute;
+        if (button)
+            button->click();
         return;
     }
     default:

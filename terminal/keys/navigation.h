@@ -30,6 +30,9 @@ inline const QString NumberErrorText = QStringLiteral("数値エラー");
 // form and a value outside -2147483648..2147483647 fail. Callers skip an all-blank text.
 bool isValidQuantity(const QString& text);
 
+// True for a character that is one byte in code page 932.
+bool isSingleByteCharacter(int code);
+
 // Where the caret goes when a field gains the focus.
 enum class CaretRule {
     TrimmedLength,    // the length of the text without leading and trailing blanks
@@ -67,15 +70,20 @@ struct Field {
 
 // What the rules use of the screen.
 struct ScreenActions {
-    // Runs the Click mapped to F2, F3, F9 or F10 (print, menu, screen cancel, execute) under the
-    // screen's busy guard.
+    // The buttons F2, F3, F9 and F10 run from a field (print, menu, screen cancel, execute): a key
+    // runs the button's Click as a press of it does, so the Click's own busy guard applies.
+    forms::CommandButton* print = nullptr;    // F2; also the target of Right at the end
+    forms::CommandButton* menu = nullptr;     // F3; the target of Right at the end when print is hidden
+    forms::CommandButton* cancel = nullptr;   // F9
+    forms::CommandButton* execute = nullptr;  // F10
+    // When set, runs the function key in place of the buttons' Click.
     std::function<void(int keyCode)> functionKey;
-    // Right at the end of the last field goes to the print button when it is visible, else to
-    // the menu button.
-    forms::CommandButton* print = nullptr;
-    forms::CommandButton* menu = nullptr;
     forms::Label* warning = nullptr;  // lblWar
     std::function<bool()> filling;    // FillingRows is "1"
+    // Typing takes only characters that are one byte in code page 932 (ASCII and half-width
+    // katakana): the host counts bytes, so a double-byte character would shift every later field
+    // of the request.
+    bool singleByteOnly = true;
 };
 
 // The navigation of one screen. It installs the events of each field it is given; the object must

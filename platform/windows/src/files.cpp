@@ -174,9 +174,9 @@ QString InputFile::readItem() {
     QByteArray item;
     if (pos_ < n && data_[pos_] == '"') {
         const qsizetype start = ++pos_;
-        while (pos_ < n && data_[pos_] != '"') ++pos_;
+        while (pos_ < n && data_[pos_] != '"' && !isLineEnd(data_[pos_])) ++pos_;
         item = data_.mid(start, pos_ - start);
-        if (pos_ < n) ++pos_;  // the closing quote
+        if (pos_ < n && data_[pos_] == '"') ++pos_;  // the closing quote
         while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
     } else {
         const qsizetype start = pos_;
@@ -202,9 +202,9 @@ double InputFile::readNumber() {
     QByteArray item;
     if (pos_ < n && data_[pos_] == '"') {
         const qsizetype start = ++pos_;
-        while (pos_ < n && data_[pos_] != '"') ++pos_;
+        while (pos_ < n && data_[pos_] != '"' && !isLineEnd(data_[pos_])) ++pos_;
         item = data_.mid(start, pos_ - start);
-        if (pos_ < n) ++pos_;
+        if (pos_ < n && data_[pos_] == '"') ++pos_;
     } else {
         const qsizetype start = pos_;
         while (pos_ < n && !isBlank(data_[pos_]) && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;

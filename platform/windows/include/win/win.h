@@ -154,8 +154,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Input # into a text: leading blanks and tabs skipped, ends at a comma or the line end
-    // (trailing blanks of the item dropped); a quoted item runs to the next quote and is taken
-    // without the quotes. The comma or line end is consumed. An empty line gives "".
+    // (trailing blanks of the item dropped); a quoted item runs to the next quote (at most to the
+    // line end) and is taken without the quotes. The comma or line end is consumed. An empty line
+    // gives "".
     QString readItem();
     // Input # into a number: like readItem, but the number also ends at a blank; read as val().
     double readNumber();

@@ -1,0 +1,155 @@
+// The machine's settings, system information, errors, libraries and command files.
+#include "temp_machine.h"
+#include "win/win.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using win::testing::TempMachine;
+
+namespace {
+
+template <typename F>
+int errorOf(F&& f) {
+    try {
+        f();
+    } catch (const win::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(Machine, TempMachineOwnsVelnorMachineWhileItLives) {
+    const QByteArray before = qgetenv("VELNOR_MACHINE");
+    fs::path dir;
+    {
+        TempMachine m;
+        dir = m.path();
+        EXPECT_EQ(win::machineDir(), dir);
+        EXPECT_TRUE(fs::is_directory(dir / "c"));
+        m.writeFile("C:\\VELNOR\\work\\duble.vbd", {"1"});
+        EXPECT_TRUE(fs::exists(dir / "c" / "VELNOR" / "work" / "duble.vbd"));
+        EXPECT_EQ(m.readFile("c:\\velnor\\work\\DUBLE.VBD"), QByteArray("1\r\n"));
+    }
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_EQ(qgetenv("VELNOR_MACHINE"), before);
+}
+
+TEST(Machine, IniAndPlatformFamily) {
+    TempMachine m;
+    const struct {
+        int platform;
+        const char* windows;
+        const char* system;
+    } cases[] = {{2, "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"},
+                 {1, "C:\\WINNT", "C:\\WINNT\\SYSTEM32"},
+                 {0, "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"},
+                 {3, "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        m.setPlatform(c.platform);
+        EXPECT_EQ(win::winPlatform(), c.platform);
+        EXPECT_EQ(win::windowsDir(), c.windows);
+        EXPECT_EQ(win::systemDir(), c.system);
+    }
+    EXPECT_EQ(win::userName(), "tester");
+
+    // Keys in any case, comments, other sections ignored.
+    std::ofstream(m.path() / "machine.ini")
+        << "; set by hand\n[other]\nplatform=9\n[Machine]\n PLATFORM = 1 \nNtShell=0\nuser=山田\ncdrom=e\n";
+    const win::MachineConfig c = win::machineConfig();
+    EXPECT_EQ(c.platform, 1);
+    EXPECT_FALSE(c.ntShell);
+    EXPECT_EQ(c.user, "山田");
+    EXPECT_EQ(c.cdrom, u'E');
+
+    fs::remove(m.path() / "machine.ini");
+    const win::MachineConfig d = win::machineConfig();
+    EXPECT_EQ(d.platform, 2);
+    EXPECT_TRUE(d.ntShell);
+    EXPECT_EQ(d.cdrom, u'D');
+    EXPECT_FALSE(d.user.isEmpty());
+}
+
+TEST(Machine, FreeBytes) {
+    TempMachine m;
+    EXPECT_GT(win::freeBytes(u'C'), 0);
+    EXPECT_GT(win::freeBytes(u'c'), 0);
+    EXPECT_EQ(errorOf([] { win::freeBytes(u'A'); }), win::ErrDiskNotReady);
+    EXPECT_EQ(errorOf([] { win::freeBytes(u'Q'); }), win::ErrPathNotFound);
+}
+
+TEST(Errors, NumbersTextsAndErrno) {
+    const struct {
+        int err;
+        int number;
+    } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EROFS, 70}, {ENOSPC, 61},
+                 {EIO, 57},    {EISDIR, 75},  {EEXIST, 75}, {ENAMETOOLONG, 52}};
+    for (const auto& c : cases) EXPECT_EQ(win::errorFromErrno(c.err), c.number) << c.err;
+
+    try {
+        win::raise(win::ErrFileNotFound, "C:\\X");
+        FAIL();
+    } catch (const win::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_EQ(e.text(), "File not found");
+        EXPECT_EQ(e.detail(), "C:\\X");
+        EXPECT_NE(std::string(e.what()).find("53"), std::string::npos);
+    }
+    EXPECT_EQ(win::errorText(62), "Input past end of file");
+    EXPECT_EQ(win::errorText(71), "Disk not ready");
+}
+
+TEST(Library, LoadedByItsWindowsPath) {
+    TempMachine m;
+    m.makeDir("C:\\VELNOR\\APLI");
+    fs::copy_file(WIN_TESTLIB, m.path() / "c" / "VELNOR" / "APLI" / "TXTEST.dll");
+    {
+        win::Library lib("c:\\velnor\\apli\\txtest.DLL");
+        EXPECT_EQ(lib.function<int (*)()>("velnor_test_answer")(), 42);
+        EXPECT_EQ(errorOf([&] { lib.symbol("KC_NONE"); }), win::ErrRoutineNotFound);
+    }
+    // A bare name is looked for in the system directory.
+    m.setPlatform(1);
+    m.makeDir("C:\\WINNT\\SYSTEM32");
+    fs::copy_file(WIN_TESTLIB, m.path() / "c" / "WINNT" / "SYSTEM32" / "rbtlib.dll");
+    EXPECT_EQ(win::Library("RBTLIB.DLL").function<int (*)()>("velnor_test_answer")(), 42);
+
+    m.writeBytes("C:\\VELNOR\\APLI\\BROKEN.dll", "not a library");
+    EXPECT_EQ(errorOf([] { win::Library("C:\\VELNOR\\APLI\\BROKEN.dll"); }), win::ErrFileNotFound);
+    EXPECT_EQ(errorOf([] { win::Library("C:\\VELNOR\\APLI\\NONE.dll"); }), win::ErrFileNotFound);
+    EXPECT_EQ(errorOf([] { win::Library("C:\\VELNOR\\APLI"); }), win::ErrFileNotFound);
+    EXPECT_EQ(errorOf([] { win::Library("none.dll"); }), win::ErrFileNotFound);
+    EXPECT_EQ(errorOf([] { win::Library("\\\\host\\share\\x.dll"); }), win::ErrBadFileName);
+}
+
+TEST(CommandFile, StartedDetachedInItsFolderAndRecorded) {
+    TempMachine m;
+    m.writeBytes("C:\\VELNOR\\APLI\\MONSTART.PIF", "pwd > out.txt\nprintf '%s|' \"$@\" >> out.txt\n");
+    win::startCommandFile("c:\\velnor\\apli\\monstart.pif", {"a b", "$HOME;x"});
+    const fs::path out = m.path() / "c" / "VELNOR" / "APLI" / "out.txt";
+    for (int i = 0; i < 200 && win::fromAnsi(m.readFile("C:\\VELNOR\\APLI\\out.txt")).count(u'|') < 2; ++i)
+        QThread::msleep(25);
+    const QString text = win::fromAnsi(m.readFile("C:\\VELNOR\\APLI\\out.txt"));
+    EXPECT_EQ(text.section(u'\n', 0, 0), QString::fromStdString(fs::canonical(out.parent_path()).string()));
+    EXPECT_EQ(text.section(u'\n', 1), "a b|$HOME;x|");  // arguments passed as given, no shell string
+    EXPECT_EQ(m.platformLog(), QStringList{"start c:\\velnor\\apli\\monstart.pif a b $HOME;x"});
+
+    EXPECT_EQ(errorOf([] { win::startCommandFile("C:\\VELNOR\\APLI\\NONE.PIF"); }), win::ErrFileNotFound);
+    EXPECT_EQ(m.platformLog().size(), 1);
+}
+
+TEST(Machine, PlatformLogAppendsOneLinePerAct) {
+    TempMachine m;
+    win::logPlatform("restart");
+    win::logPlatform("regsvr32 C:\\WINDOWS\\SYSTEM\\X.OCX\nsecond");
+    EXPECT_EQ(m.platformLog(), (QStringList{"restart", "regsvr32 C:\\WINDOWS\\SYSTEM\\X.OCX second"}));
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+#include "screenframe.h"
+
+#include "startup.h"
+
+#include "forms/msgbox.h"
+#include "forms/screen.h"
+#include "forms/services.h"
+#include "win/win.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace term {
+
+namespace {
+
+QPointer<TerminalScreen> current;
+
+const QString MenuCaption = QStringLiteral("３：業務メニュー");
+const QString PrintCaption = QStringLiteral("２：印刷");
+
+ButtonDesign b(Role role, const char* name, const QString& caption, double left)
+{
+    return {role, QString::fromLatin1(name), caption, left};
+}
+
+bool consumeAll(const QString&) { return true; }
+bool consumeNone(const QString&) { return false; }
+
+}  // namespace
+
+ScreenDesign designOf(ScreenId id)
+{
+    ScreenDesign d;
+    const QString next = QStringLiteral("６：      次画面");
+    const QString sales = QStringLiteral("８：      未出荷     売上");
+    const QString estimate = QStringLiteral("９：      見積り     照会");
+    const QString stock = QStringLiteral("10：    在庫照会");
+    const QString execute = QStringLiteral("10：       実行");
+    switch (id) {
+    case ScreenId::Gamen1:
+        d = {QStringLiteral("frmGAMEN1"), QStringLiteral("未出荷売上(通常）－入力画面－"), QStringLiteral("lblJobname"),
+             QStringLiteral("JOB= A01"), QStringLiteral("lblTitol"), QStringLiteral("未出荷売上（通常）"), 9660, 6915,
+             true, QStringLiteral("lblError"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Cancel, "cmd9gamencan", QStringLiteral("９：     画面取消"), 6780),
+                     b(Role::Execute, "cmd10exe", execute, 7680)};
+        d.buttonConsumesKeys = [](const QString& name) { return name != QStringLiteral("cmd10exe"); };
+        break;
+    case ScreenId::Gamen2:
+        d = {QStringLiteral("frmGAMEN2"), QStringLiteral("未出荷売上(通常）－確認画面－"), QStringLiteral("lblJob"),
+             QStringLiteral("JOB=A01"), QStringLiteral("lblTaitol"), QStringLiteral("未出荷売上（通常）"), 9600, 6915,
+             false, QStringLiteral("lblMsg"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Next, "cmd6Next", next, 3960), b(Role::Sales, "cmd8misyuka", sales, 5820),
+                     b(Role::Estimate, "cmd9mitumori", estimate, 6720), b(Role::Stock, "cmd10zaiko", stock, 7620)};
+        d.buttonConsumesKeys = consumeAll;
+        break;
+    case ScreenId::Gamen3:
+        d = {QStringLiteral("frmGAMEN3"), QStringLiteral("見積り照会－入力画面－"), QStringLiteral("lblJobname"),
+             QStringLiteral("JOB= C40"), QStringLiteral("lblTitol"), QStringLiteral("見積り照会"), 9660, 6915, true,
+             QStringLiteral("lblError"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Cancel, "cmd9gamencan", QStringLiteral("９：   画面取消"), 6720),
+                     b(Role::Execute, "cmd10exe", execute, 7620)};
+        d.buttonConsumesKeys = consumeNone;
+        break;
+    case ScreenId::Gamen4:
+        d = {QStringLiteral("frmGAMEN4"), QStringLiteral("見積り照会－確認画面－"), QStringLiteral("lblJob"),
+             QStringLiteral("JOB=C40"), QStringLiteral("lblTaitol"), QStringLiteral("見積り照会"), 9600, 6915, false,
+             QStringLiteral("lblMsg"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Next, "cmd6Next", next, 3960), b(Role::Sales, "cmd8misyuka", sales, 5820),
+                     b(Role::Estimate, "cmd9mitumori", estimate, 6720),
+                     b(Role::Stock, "cmd10zaiko", QStringLiteral("10：   在庫照会"), 7620)};
+        d.buttonConsumesKeys = consumeAll;
+        break;
+    case ScreenId::Gamen5:
+        d = {QStringLiteral("frmGAMEN5"), QStringLiteral("簡易全社在庫照会－入力画面－"), QStringLiteral("lblJobname"),
+             QStringLiteral("JOB= I78"), QStringLiteral("lblTitle"), QStringLiteral("簡易全社在庫照会"), 9660, 6915,
+             true, QStringLiteral("lblError"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Cancel, "cmd9gamencan", QStringLiteral("９：     画面取消"), 6780),
+                     b(Role::Execute, "cmd10exe", execute, 7680)};
+        d.buttonConsumesKeys = consumeNone;
+        break;
+    case ScreenId::Gamen6:
+        d = {QStringLiteral("frmGAMEN6"), QStringLiteral("簡易全社在庫照会 －確認画面－"), QStringLiteral("lblJobname"),
+             QStringLiteral("JOB= I78"), QStringLiteral("lblTitol"), QStringLiteral("簡易全社在庫照会"), 9660, 6915,
+             false, QStringLiteral("lblError"), {}, {}};
+        d.buttons = {b(Role::Print, "cmd2print", PrintCaption, 600), b(Role::Menu, "cmd3menu", MenuCaption, 1500),
+                     b(Role::Next, "cmd6Next", next, 3960), b(Role::Sales, "cmd8Misyukka", sales, 5880),
+                     b(Role::Estimate, "cmd9Mitumori", estimate, 6780), b(Role::Stock, "cmd10Zaiko", stock, 7680)};
+        d.buttonConsumesKeys = consumeAll;
+        break;
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+void FitFormToScreen(forms::Form& form, int mode)
+{
+    FitFormToScreen(form, mode, forms::Screen::width(), forms::Screen::height());
+}
+
+void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double screenHeight)
+{
+    const bool controlsToo = terminal().ScaleEnabled == 1;
+    if (mode != 2) return;
+    try {
+        const float rx = float(screenWidth) / float(form.width());
+        const float ry = float(screenHeight) / float(form.height());
+        form.move(0, 0, screenWidth, screenHeight);
+        if (!controlsToo) return;
+        for (forms::Control* c : form.controls()) {
+            try {
+                if (c->kind() == forms::Kind::Line) {
+                    auto* line = static_cast<forms::Line*>(c);
+                    line->setPoints(line->x1() * rx, line->y1() * ry, line->x2() * rx, line->y2() * ry);
+                    continue;
+                }
+                c->setTop(c->top() * ry);
+                c->setLeft(c->left() * rx);
+                c->setWidth(c->width() * rx);
+                c->setHeight(c->height() * ry);
+                c->setFontSize(c->fontSize() * rx);
+            } catch (const std::exception&) {
+                // A control that lacks a property keeps it.
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void StampDateTime()
+{
+    auto& st = terminal();
+    const QDateTime now = forms::now();
+    st.ScreenDate = now.date().toString(QStringLiteral("yy.MM.dd"));
+    st.ScreenTime = now.time().toString(QStringLiteral("HH:mm"));
+}
+
+// ---------------------------------------------------------------------------------------------
+TerminalScreen::TerminalScreen(const ScreenDesign& design)
+    : Form(design.name, design.width, design.height), design_(design), id_(ScreenId(design.name.right(1).toInt()))
+{
+    buildFrame();
+    onLoad = [this] {
+        frameLoad();
+        loadFields();
+    };
+}
+
+TerminalScreen::~TerminalScreen()
+{
+    if (current == this) current = nullptr;
+}
+
+void TerminalScreen::styleLabel(forms::Label& label, forms::Color color)
+{
+    label.setBackColor(look::Background);
+    label.setForeColor(color);
+    label.setFontName(look::Font);
+    label.setFontSize(look::FontSize);
+}
+
+void TerminalScreen::styleBox(forms::TextBox& box)
+{
+    box.setBackColor(look::Background);
+    box.setForeColor(look::Text);
+    box.setFontName(look::Font);
+    box.setFontSize(look::FontSize);
+    box.setBorderStyle(0);
+}
+
+forms::Label& TerminalScreen::addFieldLabel(const QString& name, double left, double top, double width,
+                                            double height, const QString& caption)
+{
+    forms::Label& label = addLabel(name, left, top, width, height);
+    styleLabel(label);
+    label.setCaption(caption);
+    return label;
+}
+
+forms::TextBox& TerminalScreen::addFieldBox(const QString& name, double left, double top, double width,
+                                            double height, int maxLength)
+{
+    forms::TextBox& box = addTextBox(name, left, top, width, height);
+    styleBox(box);
+    if (maxLength > 0) box.setMaxLength(maxLength);
+    return box;
+}
+
+void TerminalScreen::buildFrame()
+{
+    setCaption(design_.caption);
+    setBorderStyle(0);
+    setControlBox(false);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(false);
+    setWindowState(forms::WindowState::Maximized);
+    setBackColor(look::Background);
+
+    const double w = design_.width;
+    // Header: job, title framed by white lines, date and time.
+    jobLabel_ = &addFieldLabel(design_.jobLabelName, 240, look::HeaderTop, 1200, 300, design_.jobText);
+    titleLabel_ = &addFieldLabel(design_.titleLabelName, 3000, look::HeaderTop, 3600, 300, design_.titleText);
+    styleLabel(*titleLabel_, look::Title);
+    titleLabel_->setAlignment(forms::align::Center);
+    const double tl = 2900, tr = 6700, tt = 60, tb = 480;
+    for (auto [n, x1, y1, x2, y2] : {std::tuple{"linTitleTop", tl, tt, tr, tt}, std::tuple{"linTitleBottom", tl, tb, tr, tb},
+                                     std::tuple{"linTitleLeft", tl, tt, tl, tb}, std::tuple{"linTitleRight", tr, tt, tr, tb}}) {
+        forms::Line& line = addLine(QString::fromLatin1(n), x1, y1, x2, y2);
+        line.setBorderColor(look::Ruling);
+    }
+    dateCaption_ = &addFieldLabel(QStringLiteral("lblHiduke"), 7000, look::HeaderTop, 500, 300, QStringLiteral("日付"));
+    lblDate_ = &addFieldLabel(QStringLiteral("lblDate"), 7500, look::HeaderTop, 1000, 300);
+    lblTime_ = &addFieldLabel(QStringLiteral("lblTime"), 8550, look::HeaderTop, 700, 300);
+    if (design_.input) {
+        lblWar_ = &addFieldLabel(QStringLiteral("lblWar"), 7500, 480, 1750, 300);
+        styleLabel(*lblWar_, look::Message);
+    }
+    forms::Line& rule = addLine(QStringLiteral("linHeader"), 120, 840, w - 120, 840);
+    rule.setBorderColor(look::Ruling);
+
+    // Message lines.
+    prompt_ = &addFieldLabel(design_.promptLabelName, 240, look::PromptTop, w - 480, 300);
+    styleLabel(*prompt_, look::Message);
+    lblError2_ = &addFieldLabel(QStringLiteral("lblError2"), 240, look::HintTop, w - 480, 300, MenuHint);
+    styleLabel(*lblError2_, look::Message);
+    lblError2_->setVisible(false);
+
+    // Function-key buttons.
+    for (const ButtonDesign& bd : design_.buttons) {
+        forms::CommandButton& button =
+            addButton(bd.name, bd.left, look::ButtonTop, look::ButtonWidth, look::ButtonHeight);
+        button.setCaption(bd.caption);
+        button.setFontName(look::Font);
+        button.setFontSize(look::ButtonFontSize);
+        const Role role = bd.role;
+        button.onClick = [this, role] { click(role); };
+        const bool consumes = design_.buttonConsumesKeys ? design_.buttonConsumesKeys(bd.name) : false;
+        button.onKeyDown = [this, consumes](int& keyCode, int) {
+            dispatchFunctionKey(keyCode);
+            if (consumes) keyCode = 0;
+        };
+        if (role == Role::Next) button.setVisible(false);
+        buttons_.emplace_back(role, &button);
+    }
+}
+
+forms::CommandButton* TerminalScreen::button(Role role) const
+{
+    for (const auto& [r, button] : buttons_)
+        if (r == role) return button;
+    return nullptr;
+}
+
+void TerminalScreen::click(Role role)
+{
+    forms::CommandButton* b = button(role);
+    if (!b) return;
+    // The menu button has no guard; the execute button's guard is the transaction's own.
+    const bool guarded = role != Role::Menu && role != Role::Execute;
+    if (role != Role::Menu && !b->visible()) return;
+    QPointer<TerminalScreen> self(this);
+    if (guarded) b->setVisible(false);
+    try {
+        runHandler(role);
+    } catch (const ProgramEnded&) {
+        return;  // the program has ended; nothing of this screen runs any more
+    } catch (const win::RuntimeError& e) {
+        forms::msgBox(e.text(), 4112, QStringLiteral("ファイルエラー"));
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromLocal8Bit(e.what()), 4112, QString());
+    }
+    if (guarded && self && !replaced_) b->setVisible(true);
+}
+
+void TerminalScreen::runHandler(Role role)
+{
+    switch (role) {
+    case Role::Print: onPrint(); break;
+    case Role::Menu: onMenu(); break;
+    case Role::Next: onNext(); break;
+    case Role::Sales: onSales(); break;
+    case Role::Estimate: onEstimate(); break;
+    case Role::Stock: onStock(); break;
+    case Role::Cancel: onCancel(); break;
+    case Role::Execute: onExecute(); break;
+    }
+}
+
+bool TerminalScreen::dispatchFunctionKey(int keyCode)
+{
+    Role role;
+    switch (keyCode) {
+    case forms::keys::F2: role = Role::Print; break;
+    case forms::keys::F3: role = Role::Menu; break;
+    case forms::keys::F6: role = Role::Next; break;
+    case forms::keys::F8: role = Role::Sales; break;
+    case forms::keys::F9: role = isInput() ? Role::Cancel : Role::Estimate; break;
+    case forms::keys::F10: role = isInput() ? Role::Execute : Role::Stock; break;
+    default: return false;
+    }
+    if (!button(role)) return false;
+    click(role);
+    return true;
+}
+
+void TerminalScreen::onPrint() {}
+
+bool TerminalScreen::partsPending() const { return false; }
+
+void TerminalScreen::onMenu()
+{
+    forms::Label& label = promptLabel();
+    if (partsPending() && label.caption() != PartsPendingText) {
+        label.setCaption(PartsPendingText);
+        lblError2().setVisible(true);
+        return;
+    }
+    button(Role::Menu)->setVisible(false);
+    ReturnToHostMenu();
+    endProgram();
+}
+
+void TerminalScreen::stamp()
+{
+    StampDateTime();
+    lblDate().setCaption(terminal().ScreenDate);
+    lblTime().setCaption(terminal().ScreenTime);
+}
+
+void TerminalScreen::frameLoad()
+{
+    stamp();
+    terminal().ScaleEnabled = 1;
+    FitFormToScreen(*this, 2);
+    button(Role::Print)->setVisible(terminal().PrintFlag.str() != QStringLiteral("0"));
+}
+
+TerminalScreen* TerminalScreen::changeTo(ScreenId target)
+{
+    replaced_ = true;
+    TerminalScreen* next = openScreen(target);
+    unload();
+    return next;
+}
+
+TerminalScreen* currentScreen() { return current; }
+
+void setCurrentScreen(TerminalScreen* screen) { current = screen; }
+
+// ---------------------------------------------------------------------------------------------
+InputScreen::InputScreen(const ScreenDesign& design) : TerminalScreen(design) {}
+
+void InputScreen::frameLoad()
+{
+    auto& st = terminal();
+    st.ScaleEnabled = 1;
+    FitFormToScreen(*this, 2);
+    if (id() == ScreenId::Gamen1) {
+        LogonToHost();
+        stamp();
+    } else {
+        stamp();
+        LogonToHost();
+    }
+    button(Role::Print)->setVisible(st.PrintFlag.str() != QStringLiteral("0"));
+    fillLinkedPage(*this);
+}
+
+void InputScreen::onExecute() { RunTransaction(*this); }
+
+bool InputScreen::partsPending() const { return terminal().LinkedPage + terminal().LinkedCount > 0; }
+
+bool InputScreen::executeVisible() const { return button(Role::Execute)->visible(); }
+void InputScreen::setExecuteVisible(bool visible) { button(Role::Execute)->setVisible(visible); }
+void InputScreen::setCancelVisible(bool visible) { button(Role::Cancel)->setVisible(visible); }
+void InputScreen::focusMenuButton() { button(Role::Menu)->setFocus(); }
+void InputScreen::showWarning(const QString& warning)
+{
+    if (lblWar()) lblWar()->setCaption(warning);
+}
+void InputScreen::showJobNotStarted(const QString& message) { promptLabel().setCaption(message); }
+
+ConfirmationScreen::ConfirmationScreen(const ScreenDesign& design) : TerminalScreen(design) {}
+
+bool ConfirmationScreen::partsPending() const { return terminal().LinkedCount > 0; }
+
+}  // namespace term

@@ -1,0 +1,395 @@
+#include "frmgamen1.h"
+
+#include "linkedparts.h"
+#include "terminalstate.h"
+
+namespace sales {
+
+namespace {
+
+const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
+
+constexpr double BoxHeight = 255;
+constexpr double LabelHeight = 255;
+
+// The header columns: caption label and text, field, the column's dividers, field left, width,
+// MaxLength, centred. In the order of the request's header fields.
+struct HeaderColumn {
+    const char* captionName;
+    const char16_t* caption;
+    const char* fieldName;
+    double columnLeft, columnRight, fieldLeft, fieldWidth;
+    int maxLength;
+    bool centred;
+};
+const HeaderColumn HeaderColumns[HeaderFieldCount] = {
+    {"lblUsercode", u"お客様", "txtUsercode", 480, 1440, 660, 615, 5, false},
+    {"lblJyunou", u"受納区分", "txtJyunou", 1440, 2640, 1920, 255, 2, true},
+    {"lblFnouhin", u"  ﾌｫﾛｰ  納品区分", "txtFnouhin", 2640, 3840, 3180, 135, 1, true},
+    {"lblRemake", u"リマーク", "txtRemake", 3840, 5040, 3930, 1065, 8, false},
+    {"lblTantou", u"担当", "txtTantou", 5040, 5760, 5280, 255, 2, true},
+    {"lblKyakutan", u"客担", "txtKyakutan", 5760, 6480, 6000, 255, 2, true},
+    {"lblKyoten", u"拠点", "txtKyoten", 6480, 7200, 6720, 255, 2, true},
+    {"lblRemake2", u"リマーク２", "txtRemake2", 7200, 8640, 7290, 1335, 10, false},
+    {"lblDup", u"DUP", "txtDUP", 8640, 9240, 8880, 135, 1, true},
+};
+
+// The two row blocks: rows 1-4 on the left, 5-8 on the right.
+struct Block {
+    double left, right;
+    double no, m, hinban1, dash1, hinban2, dash2, hinban3, suryo, fc;
+    double dividers[4];
+    const char* noHeading;
+    const char* mHeading;
+    const char* hinbanHeading;
+    const char* suryoHeading;
+    const char* fcHeading;
+};
+const Block Blocks[2] = {
+    {240, 4680, 300, 660, 960, 1680, 1920, 2580, 2760, 3480, 4380, {600, 840, 3360, 4200},
+     "lblNof", "lblMf", "lblHinbanf", "lblSuryof", "lblFcf"},
+    {5040, 9480, 5100, 5520, 5880, 6540, 6720, 7380, 7560, 8280, 9180, {5400, 5760, 8160, 9000},
+     "lblNos", "lblMs", "lblHinbans", "lblSuryo", "lblFcs"},
+};
+constexpr double RowTops[4] = {3360, 3840, 4320, 4800};
+const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
+
+}  // namespace
+
+FrmGamen1::FrmGamen1() : InputScreen(term::designOf(term::ScreenId::Gamen1))
+{
+    buildDesign();
+    buildChain();
+    onActivate = [this] { txtUsercode->setFocus(); };
+}
+
+FrmGamen1::~FrmGamen1() = default;
+
+void FrmGamen1::buildDesign()
+{
+    int lineNo = 0;
+    const auto ruling = [&](double x1, double y1, double x2, double y2) {
+        forms::Line& line = addLine(QStringLiteral("Line%1").arg(++lineNo), x1, y1, x2, y2);
+        line.setBorderColor(term::look::Ruling);
+    };
+
+    // Header box: captions above their fields.
+    for (double y : {1080.0, 1800.0, 2280.0})
+        ruling(480, y, 9240, y);
+    for (double x : {480.0, 1440.0, 2640.0, 3840.0, 5040.0, 5760.0, 6480.0, 7200.0, 8640.0, 9240.0})
+        ruling(x, 1080, x, 2280);
+    forms::TextBox** fields[HeaderFieldCount] = {&txtUsercode, &txtJyunou,   &txtFnouhin,
+                                                 &txtRemake,   &txtTantou,   &txtKyakutan,
+                                                 &txtKyoten,   &txtRemake2,  &txtDUP};
+    int tab = 0;
+    for (int c = 0; c < HeaderFieldCount; ++c) {
+        const HeaderColumn& col = HeaderColumns[c];
+        const bool twoLines = c == Fnouhin;
+        forms::Label& caption =
+            addFieldLabel(QString::fromLatin1(col.captionName), col.columnLeft + 30, twoLines ? 1200 : 1320,
+                          col.columnRight - col.columnLeft - 60, twoLines ? 2 * LabelHeight : LabelHeight,
+                          QString::fromUtf16(col.caption));
+        caption.setAlignment(forms::align::Center);
+        forms::TextBox& box = addFieldBox(QString::fromLatin1(col.fieldName), col.fieldLeft, 1920,
+                                          col.fieldWidth, BoxHeight, col.maxLength);
+        if (col.centred)
+            box.setAlignment(forms::align::Center);
+        box.setTabIndex(tab++);
+        *fields[c] = &box;
+    }
+
+    // Part rows.
+    txtM = &addArray<forms::TextBox>(QStringLiteral("txtM"));
+    txtHINBAN1 = &addArray<forms::TextBox>(QStringLiteral("txtHINBAN1"));
+    txtHINBAN2 = &addArray<forms::TextBox>(QStringLiteral("txtHINBAN2"));
+    txtHINBAN3 = &addArray<forms::TextBox>(QStringLiteral("txtHINBAN3"));
+    txtSURYO = &addArray<forms::TextBox>(QStringLiteral("txtSURYO"));
+    txtFC = &addArray<forms::TextBox>(QStringLiteral("txtFC"));
+    auto& lblNo = addArray<forms::Label>(QStringLiteral("lblNo"));
+    auto& dashes = addArray<forms::Label>(QStringLiteral("Label"));
+
+    for (const Block& b : Blocks) {
+        for (double y : {2760.0, 3240.0, 5160.0})
+            ruling(b.left, y, b.right, y);
+        ruling(b.left, 2760, b.left, 5160);
+        for (double x : b.dividers)
+            ruling(x, 2760, x, 5160);
+        ruling(b.right, 2760, b.right, 5160);
+        const double columns[6] = {b.left, b.dividers[0], b.dividers[1], b.dividers[2], b.dividers[3], b.right};
+        const char* headings[5] = {b.noHeading, b.mHeading, b.hinbanHeading, b.suryoHeading, b.fcHeading};
+        const char16_t* texts[5] = {u"No", u"M", u"品  番", u"数量", u"FC"};
+        for (int h = 0; h < 5; ++h) {
+            forms::Label& heading =
+                addFieldLabel(QString::fromLatin1(headings[h]), columns[h] + 15, 2880,
+                              columns[h + 1] - columns[h] - 30, LabelHeight, QString::fromUtf16(texts[h]));
+            heading.setAlignment(forms::align::Center);
+        }
+    }
+
+    for (int i = 1; i <= SalesRows; ++i) {
+        const Block& b = Blocks[(i - 1) / 4];
+        const double top = RowTops[(i - 1) % 4];
+        forms::Label& no = lblNo.add(i, b.no, top, 255, LabelHeight);
+        styleLabel(no);
+        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
+        no.setAlignment(forms::align::Center);
+
+        const auto box = [&](forms::ControlArray<forms::TextBox>* array, double left, double width,
+                             int maxLength, bool centred) {
+            forms::TextBox& t = array->add(i, left, top, width, BoxHeight);
+            styleBox(t);
+            t.setMaxLength(maxLength);
+            if (centred)
+                t.setAlignment(forms::align::Center);
+            t.setTabIndex(tab++);
+        };
+        const auto dash = [&](int index, double left) {
+            forms::Label& d = dashes.add(index, left, top, 135, LabelHeight);
+            styleLabel(d);
+            d.setCaption(QStringLiteral("-"));
+            d.setAlignment(forms::align::Center);
+        };
+        box(txtM, b.m, 135, 1, true);
+        box(txtHINBAN1, b.hinban1, 615, 5, false);
+        dash(2 * i - 1, b.dash1);
+        box(txtHINBAN2, b.hinban2, 615, 5, false);
+        dash(2 * i, b.dash2);
+        box(txtHINBAN3, b.hinban3, 495, 4, false);
+        box(txtSURYO, b.suryo, 615, 5, false);
+        box(txtFC, b.fc, 135, 1, true);
+    }
+}
+
+void FrmGamen1::buildChain()
+{
+    termkeys::ScreenActions actions;
+    actions.print = button(term::Role::Print);
+    actions.menu = button(term::Role::Menu);
+    actions.cancel = button(term::Role::Cancel);
+    actions.execute = button(term::Role::Execute);
+    actions.functionKey = [this](int keyCode) { dispatchFunctionKey(keyCode); };
+    actions.warning = lblWar();
+    actions.filling = [] { return term::terminal().FillingRows == QStringLiteral("1"); };
+    navigation_ = std::make_unique<termkeys::Navigation>(actions);
+
+    using termkeys::CaretRule;
+    using termkeys::Field;
+    using termkeys::Target;
+    const auto to = [](forms::Control* c) -> Target { return [c]() -> forms::Control* { return c; }; };
+    forms::TextBox* dup = txtDUP;
+    forms::TextBox* remake2 = txtRemake2;
+    forms::TextBox* m1 = &(*txtM)(1);
+    forms::TextBox* q1 = &(*txtSURYO)(1);
+
+    // Header fields: caret at the end of the trimmed text.
+    forms::TextBox* header[HeaderFieldCount] = {txtUsercode, txtJyunou,  txtFnouhin, txtRemake, txtTantou,
+                                                txtKyakutan, txtKyoten,  txtRemake2, txtDUP};
+    for (int c = 0; c < HeaderFieldCount; ++c) {
+        Field f;
+        f.box = header[c];
+        f.advanceAt = HeaderColumns[c].maxLength;
+        f.caret = CaretRule::TrimmedLength;
+        if (c + 1 < HeaderFieldCount)
+            f.next = to(header[c + 1]);
+        if (c > 0)
+            f.previousOnBackspace = f.previousOnLeft = to(header[c - 1]);
+        switch (c) {
+        case Usercode:
+            // The first field: advances at 5 characters or more; Left at its start goes to the
+            // execute button; Backspace only edits.
+            f.advanceAtLeast = true;
+            f.previousOnLeft = to(actions.execute);
+            break;
+        case Remake2:
+            f.next = [dup, m1, q1]() -> forms::Control* {
+                if (!dup->locked())
+                    return dup;
+                return m1->locked() ? q1 : m1;
+            };
+            break;
+        case Dup:
+            f.next = to(m1);
+            break;
+        default:
+            break;
+        }
+        navigation_->add(f);
+    }
+
+    for (int i = 1; i <= SalesRows; ++i) {
+        forms::TextBox* m = &(*txtM)(i);
+        forms::TextBox* h1 = &(*txtHINBAN1)(i);
+        forms::TextBox* h2 = &(*txtHINBAN2)(i);
+        forms::TextBox* h3 = &(*txtHINBAN3)(i);
+        forms::TextBox* q = &(*txtSURYO)(i);
+        forms::TextBox* fc = &(*txtFC)(i);
+        forms::TextBox* previousFc = i > 1 ? &(*txtFC)(i - 1) : nullptr;
+
+        Field fm;
+        fm.box = m;
+        fm.advanceAt = 1;
+        fm.noAdvanceWhenLocked = true;
+        fm.next = to(h1);
+        if (previousFc)
+            fm.previousOnBackspace = fm.previousOnLeft = to(previousFc);
+        else
+            fm.previousOnBackspace = fm.previousOnLeft = [dup, remake2]() -> forms::Control* {
+                return dup->locked() ? static_cast<forms::Control*>(remake2) : dup;
+            };
+        fm.skipWhenLocked = to(q);
+        navigation_->add(fm);
+
+        Field f1;
+        f1.box = h1;
+        f1.advanceAt = 5;
+        f1.noAdvanceWhenLocked = true;
+        f1.next = to(h2);
+        f1.previousOnBackspace = f1.previousOnLeft = to(m);
+        navigation_->add(f1);
+
+        Field f2;
+        f2.box = h2;
+        f2.advanceAt = 5;
+        f2.noAdvanceWhenLocked = true;
+        f2.next = to(h3);
+        f2.previousOnBackspace = f2.previousOnLeft = to(h1);
+        navigation_->add(f2);
+
+        Field f3;
+        f3.box = h3;
+        f3.advanceAt = 4;
+        f3.noAdvanceWhenLocked = true;
+        f3.next = to(q);
+        f3.previousOnBackspace = f3.previousOnLeft = to(h2);
+        f3.skipWhenLocked = previousFc ? to(previousFc) : to(remake2);
+        navigation_->add(f3);
+
+        Field fq;
+        fq.box = q;
+        fq.advanceAt = 5;
+        fq.noAdvanceWhileFilling = true;
+        fq.quantityCheck = true;
+        fq.next = to(fc);
+        fq.previousOnBackspace = fq.previousOnLeft = to(h3);
+        navigation_->add(fq);
+
+        Field ff;
+        ff.box = fc;
+        ff.caret = CaretRule::None;
+        if (i < SalesRows) {
+            ff.advanceAt = 1;
+            ff.next = to(&(*txtM)(i + 1));
+        }
+        ff.previousOnBackspace = ff.previousOnLeft = to(q);
+        navigation_->add(ff);
+    }
+}
+
+forms::TextBox& FrmGamen1::headerField(HeaderField field) const
+{
+    forms::TextBox* header[HeaderFieldCount] = {txtUsercode, txtJyunou, txtFnouhin, txtRemake, txtTantou,
+                                                txtKyakutan, txtKyoten, txtRemake2, txtDUP};
+    return *header[field];
+}
+
+forms::TextBox& FrmGamen1::rowField(int row, RowField field) const
+{
+    forms::ControlArray<forms::TextBox>* arrays[RowFieldCount] = {txtM, txtHINBAN1, txtHINBAN2,
+                                                                  txtHINBAN3, txtSURYO, txtFC};
+    return (*arrays[field])(row);
+}
+
+SalesEntry FrmGamen1::entry() const
+{
+    SalesEntry e;
+    for (int c = 0; c < HeaderFieldCount; ++c)
+        e.header[c] = headerField(HeaderField(c)).text();
+    for (int i = 1; i <= SalesRows; ++i)
+        for (int f = 0; f < RowFieldCount; ++f)
+            e.rows[i - 1][f] = rowField(i, RowField(f)).text();
+    return e;
+}
+
+void FrmGamen1::setDupLocked(bool locked)
+{
+    txtDUP->setLocked(locked);
+    txtDUP->setTabStop(!locked);
+}
+
+void FrmGamen1::lockRow(int row)
+{
+    for (auto* array : {txtM, txtHINBAN1, txtHINBAN2, txtHINBAN3})
+        (*array)(row).setLocked(true);
+}
+
+void FrmGamen1::setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                            const QString& hinban3, const QString& quantity)
+{
+    (*txtM)(row).setText(m);
+    (*txtHINBAN1)(row).setText(hinban1);
+    (*txtHINBAN2)(row).setText(hinban2);
+    (*txtHINBAN3)(row).setText(hinban3);
+    (*txtSURYO)(row).setText(quantity);
+}
+
+term::PageRows::RowTexts FrmGamen1::rowTexts(int row) const
+{
+    return {(*txtM)(row).text(), (*txtHINBAN1)(row).text(), (*txtHINBAN2)(row).text(),
+            (*txtHINBAN3)(row).text(), (*txtSURYO)(row).text()};
+}
+
+QString FrmGamen1::buildRequest()
+{
+    const SalesEntry e = entry();
+    // The request record: the DUP code as typed and the rows, whatever the outcome.
+    term::TerminalState& s = term::terminal();
+    s.DupCode = txtDUP->text();
+    for (int i = 1; i <= SalesRows; ++i) {
+        term::RequestRow& r = s.LastRequestRows[i];
+        r.M = e.rows[i - 1][M];
+        r.Hinban1 = e.rows[i - 1][Hinban1];
+        r.Hinban2 = e.rows[i - 1][Hinban2];
+        r.Hinban3 = e.rows[i - 1][Hinban3];
+        r.Suryo = e.rows[i - 1][Suryo];
+        r.FC = e.rows[i - 1][Fc];
+    }
+    return buildSalesRequest(e);
+}
+
+void FrmGamen1::accepted()
+{
+    // This screen stores no rows: the page store only advances the page.
+    term::storeLinkedPage(*this);
+    changeTo(term::ScreenId::Gamen2);
+}
+
+void FrmGamen1::focusFirstField()
+{
+    txtUsercode->setFocus();
+}
+
+QStringList FrmGamen1::jobNotStartedTexts() const
+{
+    return {QStringLiteral("指定のジョ"), QStringLiteral("現在，ＣＡ")};
+}
+
+void FrmGamen1::onCancel()
+{
+    promptLabel().setCaption(Prompt);
+    lblError2().setVisible(false);
+    term::TerminalState& s = term::terminal();
+    s.LinkedPage = 0;
+    s.LinkedCount = 0;
+    // The header (txtDUP keeps its lock and tab stop), then every row, emptied and unlocked.
+    for (int c = 0; c < HeaderFieldCount; ++c)
+        headerField(HeaderField(c)).setText(QString());
+    for (int i = 1; i <= SalesRows; ++i) {
+        for (int f = 0; f < RowFieldCount; ++f)
+            rowField(i, RowField(f)).setText(QString());
+        for (auto* array : {txtM, txtHINBAN1, txtHINBAN2, txtHINBAN3})
+            (*array)(i).setLocked(false);
+    }
+    txtUsercode->setFocus();
+}
+
+}  // namespace sales

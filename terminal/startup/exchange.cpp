@@ -1,0 +1,296 @@
+#include "exchange.h"
+
+#include "forms/msgbox.h"
+#include "forms/services.h"
+#include "win/win.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace term {
+
+void endProgram()
+{
+    forms::end(0);
+    throw ProgramEnded{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bridge library.
+namespace {
+
+using KcSend = std::int32_t (*)(std::int32_t, std::int32_t*, ::SendControl*, std::int32_t, std::int32_t,
+                                std::int16_t, std::int16_t, std::int32_t, ::SendRecord*, std::int32_t*);
+using KcRecv = std::int32_t (*)(std::int16_t, std::int32_t*, ::SendControl*, std::int16_t, std::int32_t,
+                                void*, void*, std::int32_t, ::ScreenRecord*, std::int32_t*);
+
+class LibraryBridge : public HostBridge {
+public:
+    std::int32_t send(std::int32_t handle, std::int32_t* code, ::SendControl* control, std::int32_t arg1,
+                      std::int32_t arg2, std::int16_t key, std::int16_t arg4, std::int32_t arg5,
+                      ::SendRecord* record, std::int32_t* apiReturn) override
+    {
+        bind();
+        return send_(handle, code, control, arg1, arg2, key, arg4, arg5, record, apiReturn);
+    }
+    std::int32_t recv(std::int16_t handle, std::int32_t* code, ::SendControl* control, std::int16_t arg1,
+                      std::int32_t arg2, void* area1, void* area2, std::int32_t arg5, ::ScreenRecord* record,
+                      std::int32_t* apiReturn) override
+    {
+        bind();
+        return recv_(handle, code, control, arg1, arg2, area1, area2, arg5, record, apiReturn);
+    }
+
+private:
+    void bind()
+    {
+        if (library_) return;
+        auto library = std::make_unique<win::Library>(paths::Bridge);
+        send_ = library->function<KcSend>("KC_SEND");
+        recv_ = library->function<KcRecv>("KC_RECV");
+        library_ = std::move(library);
+    }
+    std::unique_ptr<win::Library> library_;
+    KcSend send_ = nullptr;
+    KcRecv recv_ = nullptr;
+};
+
+std::unique_ptr<LibraryBridge>& libraryBridge()
+{
+    static std::unique_ptr<LibraryBridge> bridge;
+    return bridge;
+}
+HostBridge* testBridge = nullptr;
+
+// The two receive areas: passed to every read, never set or read by the terminal.
+char recvArea1[256];
+char recvArea2[256];
+
+// Trim of blanks only (tabs and other characters stay).
+QString trimBlanks(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == u' ') ++b;
+    while (e > b && text.at(e - 1) == u' ') --e;
+    return text.mid(b, e - b);
+}
+
+bool showsJobScreen() { return terminal().ScreenRecord.ScreenText.str().contains(u"JOB="); }
+
+}  // namespace
+
+HostBridge& bridge()
+{
+    if (testBridge) return *testBridge;
+    auto& b = libraryBridge();
+    if (!b) b = std::make_unique<LibraryBridge>();
+    return *b;
+}
+
+void setBridgeForTesting(HostBridge* b) { testBridge = b; }
+
+void unloadBridge() { libraryBridge().reset(); }
+
+// ---------------------------------------------------------------------------------------------
+// Sends and reads.
+std::int32_t SendToHost(int controlMode, int wait, int key, int fourthValue, const QString& data, int length)
+{
+    auto& st = terminal();
+    st.SendControl = {std::int16_t(controlMode), 0, std::int16_t(wait)};
+    st.SendArg1 = 0;
+    st.SendArg2 = 1;
+    st.SendKey = std::int16_t(key);
+    st.SendArg4 = std::int16_t(fourthValue);
+    st.SendArg5 = 0;
+    st.SendRecord.SendLength = std::int16_t(length);
+    st.SendRecord.SendText = data;
+
+    // The ANSI form of the record: the text in code page 932, cut or padded to its 4,097 bytes.
+    ::SendRecord record{};
+    record.SendLength = st.SendRecord.SendLength;
+    const QByteArray ansi = win::toAnsi(st.SendRecord.SendText.str());
+    std::memset(record.SendText, ' ', sizeof record.SendText);
+    std::memcpy(record.SendText, ansi.constData(), std::min<std::size_t>(ansi.size(), sizeof record.SendText));
+
+    bridge().send(st.SessionHandle, &st.CompletionCode, &st.SendControl, st.SendArg1, st.SendArg2, st.SendKey,
+                  st.SendArg4, st.SendArg5, &record, &st.ApiReturn);
+
+    st.SendRecord.SendLength = record.SendLength;
+    st.SendRecord.SendText = win::fromAnsi(record.SendText, sizeof record.SendText);
+    return st.CompletionCode;
+}
+
+std::int32_t ReadHostScreen(int controlMode, int wait)
+{
+    auto& st = terminal();
+    st.SendControl = {std::int16_t(controlMode), 0, std::int16_t(wait)};
+    st.SendArg1 = 0;
+    st.SendArg2 = 1;
+    st.SendArg5 = 0;
+    // The record's bytes stay between reads (see ScreenRecordText), so its ANSI form is at hand.
+    auto& record = st.ScreenRecord.bytes;
+    bridge().recv(st.SessionHandle, &st.CompletionCode, &st.SendControl, st.SendArg1, st.SendArg2, recvArea1,
+                  recvArea2, st.SendArg5, &record, &st.ApiReturn);
+    st.ScreenRecord.ScreenText = win::fromAnsi(record.ScreenText, sizeof record.ScreenText);
+    return st.CompletionCode;
+}
+
+QString keyboardReset() { return QStringLiteral("\x1bQ"); }
+
+QString logonLine()
+{
+    const auto& st = terminal();
+    return QStringLiteral("LOGON HOX,") + st.HostUser.str() + u',' + trimBlanks(st.HostPassword.str());
+}
+
+std::int16_t waitValueOf(const QString& delayCode)
+{
+    double v = win::val(delayCode);
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -32768.0, 32767.0);
+    return win::cint(v);
+}
+
+QString logonErrorText(std::int32_t code)
+{
+    auto& st = terminal();
+    const QString decimal = (code >= 0 ? QStringLiteral(" ") : QString()) + QString::number(code);
+    st.StatusText = decimal;
+    const double value = win::val(st.StatusText.str());
+    const QString text = QStringLiteral("LOGON 出来ません ERROR＿CODE =") + win::hexCode(std::int32_t(value));
+    return text.left(30);
+}
+
+void takeReplyStatus(const QString& screenText)
+{
+    auto& st = terminal();
+    const QString t = trimBlanks(screenText);
+    const int p = int(t.lastIndexOf(u'/')) + 1;  // 0 when there is none
+    st.ReplyWarning = t.mid(p + 10, 10);
+    st.ReplyMessage = trimBlanks(t.mid(p + 20, 123));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The job-screen wait, once per run.
+void AwaitJobScreen()
+{
+    auto& st = terminal();
+    if (st.RunMarker != QStringLiteral("2")) return;
+    st.RunMarker = QStringLiteral("3");
+
+    bool firstPass = true;
+    int silentRelogons = 0;  // re-logons that succeeded without bringing the job screen
+    for (;;) {
+        if (firstPass)
+            ReadHostScreen(0, 0);
+        else
+            ReadHostScreen(1, st.WaitValue);
+        firstPass = false;
+        if (!showsJobScreen()) {
+            SendToHost(1, 10, AidNone, -1, keyboardReset(), 2);
+            for (int i = 0; i < 3 && !showsJobScreen(); ++i) ReadHostScreen(1, st.WaitValue);
+        }
+        if (showsJobScreen()) return;
+
+        // Log on anew: Clear, LOGOFF, Clear and the logon line.
+        for (;;) {
+            SendToHost(1, 10, AidClear, -1, keyboardReset(), 2);
+            SendToHost(1, st.WaitValue, AidEnter, -1, QStringLiteral("LOGOFF"), 6);
+            SendToHost(1, 10, AidClear, -1, keyboardReset(), 2);
+            const QString line = logonLine();
+            const std::int32_t code = SendToHost(1, st.WaitValue, AidEnter, -1, line, int(line.size()));
+            if (code == 0 && silentRelogons < MaxSilentRelogons) {
+                ++silentRelogons;
+                break;
+            }
+            st.ErrorText = logonErrorText(code);
+            const int answer = forms::msgBox(st.ErrorText.str().trimmed(), 4117, QStringLiteral("ファイルエラー"));
+            if (answer != forms::mb::Retry) {
+                ReturnToHostMenu();
+                endProgram();
+            }
+            silentRelogons = 0;
+        }
+    }
+}
+
+void ReturnToHostMenu()
+{
+    auto& st = terminal();
+    try {
+        SendToHost(1, st.WaitValue, AidPf3, -1, QString(), 0);
+    } catch (const win::RuntimeError&) {
+        // The bridge could not be reached: the run ends all the same.
+    }
+    st.CompletionCode = 0;
+    st.RunMarker = QStringLiteral(" ");
+    try {
+        win::writeLine(paths::RunMarker, st.RunMarker);
+    } catch (const win::RuntimeError&) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The transaction of an input screen.
+TransactionOutcome RunTransaction(TransactionScreen& screen)
+{
+    auto& st = terminal();
+    if (!screen.executeVisible()) return TransactionOutcome::Busy;
+    screen.focusMenuButton();
+    screen.setExecuteVisible(false);
+
+    TransactionOutcome outcome = TransactionOutcome::Warning;
+    try {
+        AwaitJobScreen();
+        const QString request = screen.buildRequest();
+        std::int32_t code = SendToHost(2, 0, AidEnter, 6, request, 204);
+        if (code != 0) code = SendToHost(1, st.WaitValue, AidEnter, 6, request, 204);
+        if (code != 0) {
+            outcome = TransactionOutcome::NotSent;
+        } else if (ReadHostScreen(1, st.WaitValue) != 0) {
+            // No reply was read: the screen text is an older screen, never the host's answer.
+            outcome = TransactionOutcome::NoReply;
+        }
+        if (outcome == TransactionOutcome::NotSent || outcome == TransactionOutcome::NoReply) {
+            screen.focusFirstField();
+            st.ReplyMessage.clear();
+        } else {
+            takeReplyStatus(st.ScreenRecord.ScreenText.str());
+            if (st.ReplyWarning.isBlank()) {
+                screen.accepted();
+                return TransactionOutcome::Accepted;
+            }
+            screen.showWarning(st.ReplyWarning.str());
+            screen.focusFirstField();
+            st.ReplyWarning = QString();
+        }
+    } catch (const win::RuntimeError&) {
+        // The bridge library could not be reached.
+        st.ErrorText = QStringLiteral("「TXBRIDGE.dll」がありません");
+        forms::msgBox(st.ErrorText.str().trimmed(), 4112, QStringLiteral("ファイルエラー"));
+        screen.focusFirstField();
+        st.ReplyMessage.clear();
+        outcome = TransactionOutcome::NotSent;
+    }
+
+    if (screen.writesEstimateNote()) {
+        try {
+            win::writeLine(paths::EstimateNote, st.ReplyMessage.left(1));
+        } catch (const win::RuntimeError&) {
+        }
+    }
+    for (const QString& text : screen.jobNotStartedTexts()) {
+        if (!st.ReplyMessage.isEmpty() && st.ReplyMessage.startsWith(text)) {
+            screen.setCancelVisible(false);
+            screen.setExecuteVisible(false);
+            screen.showJobNotStarted(st.ReplyMessage);
+            return TransactionOutcome::JobNotStarted;
+        }
+    }
+    screen.setExecuteVisible(true);
+    return outcome;
+}
+
+}  // namespace term

@@ -1,0 +1,16 @@
+// QL6TERM: the order and inquiry terminal.
+#include "startup.h"
+
+#include "forms/application.h"
+#include "forms/services.h"
+
+int main(int argc, char** argv)
+{
+    forms::Application app(argc, argv, QStringLiteral("QL6TERM"));
+    try {
+        term::Main();
+    } catch (const term::ProgramEnded&) {
+        return 0;
+    }
+    return app.exec();
+}

@@ -48,6 +48,7 @@ private:
     FocusTracker() = default;
     void applyQtFocus(Control* control);
     Control* current_ = nullptr;
+    Control* target_ = nullptr;  // the control a move in progress goes to
     std::uint64_t sequence_ = 0;
     int applying_ = 0;
 };

@@ -175,7 +175,7 @@ private:
 
     QString name_;
     double designWidth_, designHeight_;
-    Window* window_;
+    QWidget* window_;  // a Form::Window
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<ControlArrayBase>> arrays_;
     std::vector<Control*> tabOrder_;

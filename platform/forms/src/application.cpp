@@ -1,0 +1,86 @@
+#include "forms/application.h"
+
+#include "forms/basics.h"
+#include "forms/form.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace forms {
+
+namespace {
+
+QString& titleStore()
+{
+    static QString title;
+    return title;
+}
+
+QString& exeStore()
+{
+    static QString name;
+    return name;
+}
+
+bool looping = false;
+
+}  // namespace
+
+namespace detail {
+
+void lastFormUnloaded()
+{
+    if (looping)
+        QCoreApplication::exit(0);
+}
+
+}  // namespace detail
+
+void setUpApplication()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (const char16_t* name : {u"ＭＳ 明朝", u"ＭＳ Ｐ明朝", u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック"}) {
+        const QString n = QString::fromUtf16(name);
+        QFont::insertSubstitution(n, substituteFont(n));
+    }
+}
+
+Application::Application(int& argc, char** argv, const QString& exeName, const QString& title)
+{
+    if (!QCoreApplication::instance()) {
+        // Without a display the program still runs (and its windows are not seen).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        owned_ = std::make_unique<QApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(exeName);
+    setExeName(exeName);
+    setAppTitle(title.isEmpty() ? exeName : title);
+    setUpApplication();
+}
+
+Application::~Application() = default;
+
+int Application::exec()
+{
+    if (Form::loadedForms().empty())
+        return 0;
+    looping = true;
+    const int code = QApplication::exec();
+    looping = false;
+    return code;
+}
+
+QString appTitle() { return titleStore(); }
+void setAppTitle(const QString& title) { titleStore() = title; }
+QString exeName() { return exeStore().isEmpty() ? QCoreApplication::applicationName() : exeStore(); }
+void setExeName(const QString& name) { exeStore() = name; }
+
+}  // namespace forms

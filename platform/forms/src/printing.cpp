@@ -1,0 +1,97 @@
+#include "forms/printing.h"
+
+#include "forms/form.h"
+#include "widgets.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <system_error>
+
+namespace forms {
+
+PrintError::PrintError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+namespace {
+
+PrintService& installed()
+{
+    static PrintService service;
+    return service;
+}
+
+QString uniqueJobPath(const QString& folder)
+{
+    static QAtomicInt counter;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (;;) {
+        const QString path = QStringLiteral("%1/job-%2-%3-%4.pdf")
+                                 .arg(folder, stamp)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(counter.fetchAndAddRelaxed(1));
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+}  // namespace
+
+QImage formImage(Form& form)
+{
+    QWidget* w = form.widget();
+    return w->grab().toImage();
+}
+
+QString printFormToPdf(Form& form)
+{
+    const std::filesystem::path folder = detail::machineDirectory() / "printer";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder))
+        throw PrintError(QStringLiteral("Printer error: the printer folder cannot be made"));
+    const QString path = uniqueJobPath(QString::fromStdString(folder.string()));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setCreator(QStringLiteral("VELNOR"));
+    printer.setDocName(form.caption());
+    QWidget* w = form.widget();
+    printer.setPageOrientation(w->width() >= w->height() ? QPageLayout::Landscape
+                                                         : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PrintError(QStringLiteral("Printer error: the print job cannot be started"));
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(double(page.width()) / std::max(1, w->width()),
+                                  double(page.height()) / std::max(1, w->height()));
+    painter.scale(scale, scale);
+    w->render(&painter, QPoint(), QRegion(),
+              QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!painter.end())
+        throw PrintError(QStringLiteral("Printer error: the print job cannot be finished"));
+    if (QFileInfo(path).size() <= 0)
+        throw PrintError(QStringLiteral("Printer error: nothing was printed"));
+    return path;
+}
+
+QString printForm(Form& form)
+{
+    if (installed())
+        return installed()(form);
+    return printFormToPdf(form);
+}
+
+PrintService setPrintService(PrintService service)
+{
+    PrintService previous = std::move(installed());
+    installed() = std::move(service);
+    return previous;
+}
+
+}  // namespace forms

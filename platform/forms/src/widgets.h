@@ -1,0 +1,106 @@
+// The Qt widgets behind the controls (internal to the toolkit).
+#pragma once
+
+#include "forms/controls.h"
+#include "forms/form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QWidget>
+
+#include <filesystem>
+
+namespace forms::detail {
+
+std::filesystem::path machineDirectory();
+// Told by Form::unload when no form is loaded any more.
+void lastFormUnloaded();
+int toPx(double twips, bool horizontal);
+
+// What the focus-in of a control's widget does with the tracker.
+void noteFocusIn(Control* owner, QFocusEvent* event);
+
+// MaxLength on typing: a typed or pasted text may not grow beyond the limit (a text that the
+// program assigned longer may still shrink).
+class LengthValidator : public QValidator {
+public:
+    explicit LengthValidator(QObject* parent) : QValidator(parent) {}
+    State validate(QString& input, int& pos) const override;
+    int maxLength = 0;
+    int lastLength = 0;
+};
+
+class TextBoxWidget : public QLineEdit {
+public:
+    TextBoxWidget(TextBox* owner, QWidget* parent);
+    TextBox* owner;
+    LengthValidator* validator;
+    bool assigning = false;
+    bool changedDuringAssign = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class ButtonWidget : public QPushButton {
+public:
+    ButtonWidget(CommandButton* owner, QWidget* parent);
+    CommandButton* owner;
+    QString caption;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+class LabelWidget : public QLabel {
+public:
+    LabelWidget(Label* owner, QWidget* parent);
+    Label* owner;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class LineWidget : public QWidget {
+public:
+    LineWidget(Line* owner, QWidget* parent);
+    Line* owner;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class ShapeWidget : public QWidget {
+public:
+    ShapeWidget(Shape* owner, QWidget* parent);
+    Shape* owner;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace forms::detail
+
+namespace forms {
+
+class Form::Window : public QWidget {
+public:
+    explicit Window(Form* form);
+    Form* form;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace forms

@@ -1,4 +1,5 @@
 // Code page 932: the system's own texts go through unchanged, broken bytes never crash.
+#include "qt_printers.h"
 #include "win/win.h"
 
 #include <gtest/gtest.h>

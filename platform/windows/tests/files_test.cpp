@@ -1,4 +1,5 @@
 // Sequential files: printed lines in CR LF, the item and line readers, whole-file replacement.
+#include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
 

@@ -1,4 +1,5 @@
 // Val, rounding half to even, completion codes in hexadecimal, fixed-length texts.
+#include "qt_printers.h"
 #include "win/win.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Windows paths onto the machine: case-blind components, clamping, and every way out refused.
+#include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
 

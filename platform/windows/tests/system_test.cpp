@@ -1,4 +1,5 @@
 // The machine's settings, system information, errors, libraries and command files.
+#include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
 

@@ -138,7 +138,7 @@ QByteArray readBytes(const QString& winPath) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            raiseErrno(err == EIO ? EIO : err, winPath);
+            raiseErrno(err, winPath);
         }
         if (n == 0) break;
         out.append(buf, n);

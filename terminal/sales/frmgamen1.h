@@ -1,22 +1,70 @@
-// frmGAMEN1: the unshipped sales entry (job A01) screen.
+// frmGAMEN1: the unshipped sales input screen (host job A01). A header of nine fields and eight
+// part rows in two blocks of four; F10 sends the SalesRequest and, once the host accepts it,
+// opens the confirmation screen frmGAMEN2.
 #pragma once
 
-#include "frame/screenframe.h"
+#include "navigation.h"
+#include "sales_records.h"
+#include "screenframe.h"
 
-namespace term {
+#include <memory>
 
-class FrmGamen1 : public InputScreen {
+namespace sales {
+
+class FrmGamen1 : public term::InputScreen {
 public:
     FrmGamen1();
+    ~FrmGamen1() override;
 
-    // TransactionScreen
+    // Header fields, in screen order.
+    forms::TextBox* txtUsercode = nullptr;
+    forms::TextBox* txtJyunou = nullptr;
+    forms::TextBox* txtFnouhin = nullptr;
+    forms::TextBox* txtRemake = nullptr;
+    forms::TextBox* txtTantou = nullptr;
+    forms::TextBox* txtKyakutan = nullptr;
+    forms::TextBox* txtKyoten = nullptr;
+    forms::TextBox* txtRemake2 = nullptr;
+    forms::TextBox* txtDUP = nullptr;
+    // Part rows 1-8.
+    forms::ControlArray<forms::TextBox>* txtM = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHINBAN1 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHINBAN2 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHINBAN3 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtSURYO = nullptr;
+    forms::ControlArray<forms::TextBox>* txtFC = nullptr;
+
+    // The field of a request header position or of a row, and the texts as the request takes them.
+    forms::TextBox& headerField(HeaderField field) const;
+    forms::TextBox& rowField(int row, RowField field) const;
+    SalesEntry entry() const;
+
+    // PageRows.
+    int rowsPerPage() const override { return SalesRows; }
+    void setDupLocked(bool locked) override;
+    void lockRow(int row) override;
+    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                     const QString& hinban3, const QString& quantity) override;
+    RowTexts rowTexts(int row) const override;
+
+    // TransactionScreen.
     QString buildRequest() override;
     void accepted() override;
     void focusFirstField() override;
     QStringList jobNotStartedTexts() const override;
 
-    // PageRows
-    int rowsPerPage() const override { return 8; }
+protected:
+    void onCancel() override;
+
+private:
+    void buildDesign();
+    void buildChain();
+
+    std::unique_ptr<termkeys::Navigation> navigation_;
 };
 
-}  // namespace term
+}  // namespace sales
+
+namespace term {
+using sales::FrmGamen1;
+}

@@ -48,3 +48,7 @@ private:
 };
 
 }  // namespace sales
+
+namespace term {
+using sales::FrmGamen2;
+}

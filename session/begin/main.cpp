@@ -1,0 +1,169 @@
+// QL6BEGIN: opens the emulator's host session for the working day, stores its handle for the
+// other programs and connects it to the host. No window: only its message boxes.
+#include "boxscript.h"
+#include "forms/application.h"
+#include "forms/msgbox.h"
+#include "sessionfiles.h"
+#include "txbridge.h"
+#include "win/win.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// -- TXBRIDGE, bound by its path at the first call of each function -------------------------------
+
+const QString BridgePath = QStringLiteral("c:\\VELNOR\\APLI\\TXBRIDGE.dll");
+
+win::Library& bridge()
+{
+    static std::unique_ptr<win::Library> library;
+    if (!library)
+        library = std::make_unique<win::Library>(BridgePath);
+    return *library;
+}
+
+template <typename F>
+F bind(F& slot, const char* name)
+{
+    if (!slot)
+        slot = bridge().function<F>(name);
+    return slot;
+}
+
+decltype(&KC_OPEN) kcOpen = nullptr;
+decltype(&KC_CONNECT) kcConnect = nullptr;
+decltype(&KC_DISCONNECT) kcDisconnect = nullptr;
+decltype(&KC_CLOSE) kcClose = nullptr;
+
+// -- program-wide values ----------------------------------------------------------------------------
+
+std::int16_t SessionHandle = 0;
+std::int32_t CompletionCode = 0;
+std::int32_t ApiReturn = 0;
+const char* const ConnText = nullptr;  // never set: passed as a null text
+QString ConnPath;
+std::int32_t DiscOption1 = 0;
+std::int32_t DiscOption2 = 0;
+
+const QString BoxTitle = QStringLiteral("TEMUX");
+constexpr int RetryCancelStyle = 4133;  // system-modal, question, Retry and Cancel
+constexpr int NoticeStyle = 4144;       // system-modal, exclamation, OK
+constexpr int FailureStyle = 4112;      // system-modal, stop, OK
+const QString NotStarted = QStringLiteral("インターフェイスは起動されませんでした");
+const QString EmuFile = QStringLiteral("C:\\TEMUX\\EMU.emd");
+
+// A step that cannot go on: what to tell the user.
+struct Failure {
+    QString text;
+};
+
+// Runs a step; a platform failure becomes a Failure with the step's text and the error.
+template <typename Step>
+auto step(const QString& what, Step&& run) -> decltype(run())
+{
+    try {
+        return run();
+    } catch (const win::RuntimeError& e) {
+        throw Failure{what + u'\n' + QStringLiteral("(エラー %1: %2)").arg(e.number()).arg(e.text())};
+    }
+}
+
+void disconnect()
+{
+    step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
+         [] { bind(kcDisconnect, "KC_DISCONNECT")(SessionHandle, &CompletionCode, DiscOption1, DiscOption2, &ApiReturn); });
+}
+
+// The connection path: the value of the first "ConnPathName" item of the emulator's connection
+// file, taken from its 14th character on; empty when the file is not there as "EMU.emd".
+QString readConnPath()
+{
+    const QString EmuFileName = win::dir(EmuFile);
+    if (EmuFileName != QStringLiteral("EMU.emd"))
+        return {};
+    QString EmuLine;
+    step(QStringLiteral("エミュレータの接続ファイルを読めません。\n") + EmuFile, [&] {
+        win::InputFile file(QStringLiteral("C:\\TEMUX\\EMU.EMD"));
+        do {
+            if (file.eof())
+                throw Failure{QStringLiteral("エミュレータの接続ファイルに ConnPathName がありません。\n") + EmuFile};
+            EmuLine = file.readItem();
+        } while (EmuLine.left(12) != QStringLiteral("ConnPathName"));
+    });
+    if (EmuLine.size() < 13)
+        throw Failure{QStringLiteral("エミュレータの接続ファイルの ConnPathName に値がありません。\n") + EmuFile};
+    return EmuLine.mid(13);
+}
+
+int Main()
+{
+    // Both markers cleared.
+    step(QStringLiteral("実行マーカーを書き込めません。\n") + session::RunMarkerFile,
+         [] { session::writeMarker(session::RunMarkerFile, false); });
+    step(QStringLiteral("オンラインマーカーを書き込めません。\n") + session::OnlineMarkerWriteName,
+         [] { session::writeMarker(session::OnlineMarkerWriteName, false); });
+
+    for (;;) {
+        // Open.
+        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
+             [] { bind(kcOpen, "KC_OPEN")(&SessionHandle, &CompletionCode, &ApiReturn); });
+        if (CompletionCode != 0) {
+            const int Answer = forms::msgBox(QStringLiteral("TEMUX OPEN失敗 Error Code = ") + win::hexCode(CompletionCode),
+                                             RetryCancelStyle, BoxTitle);
+            if (Answer == forms::mb::Retry)
+                continue;
+            forms::msgBox(NotStarted, NoticeStyle, BoxTitle);
+            return 0;
+        }
+        step(QStringLiteral("セッション番号を書き込めません。\n") + session::HandleFile,
+             [] { session::writeHandle(SessionHandle); });
+
+        // Connect.
+        ConnPath = readConnPath();
+        const QByteArray path = win::toAnsi(ConnPath);  // an empty text, never a null one
+        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath, [&] {
+            bind(kcConnect, "KC_CONNECT")(SessionHandle, &CompletionCode, ConnText, path.constData(), &ApiReturn);
+        });
+        if (CompletionCode == 0)
+            return 0;
+        const int Answer = forms::msgBox(QStringLiteral("TEMUX CONNECT失敗 Error Code = ") + win::hexCode(CompletionCode),
+                                         RetryCancelStyle, BoxTitle);
+        if (Answer != forms::mb::Retry) {
+            forms::msgBox(NotStarted, NoticeStyle, BoxTitle);
+            return 0;
+        }
+
+        // Retry: let go of the failed session, then open anew.
+        DiscOption2 = 5;
+        DiscOption1 = 1;
+        disconnect();
+        const int LastHandle = SessionHandle;
+        for (int HandleIndex = 1; HandleIndex <= LastHandle; ++HandleIndex) {
+            SessionHandle = std::int16_t(HandleIndex);
+            disconnect();
+            if (CompletionCode == 0)
+                break;
+        }
+        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
+             [] { bind(kcClose, "KC_CLOSE")(SessionHandle, &CompletionCode, &ApiReturn); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    forms::Application app(argc, argv, QStringLiteral("QL6BEGIN"));
+    boxscript::installFromEnvironment();
+    try {
+        return Main();
+    } catch (const Failure& f) {
+        forms::msgBox(f.text + u'\n' + NotStarted, FailureStyle, BoxTitle);
+    } catch (const std::exception& e) {
+        forms::msgBox(QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromLocal8Bit(e.what()) + u'\n' + NotStarted,
+                      FailureStyle, BoxTitle);
+    }
+    return 1;
+}

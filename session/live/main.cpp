@@ -1,0 +1,249 @@
+// QL6LIVE: free work on the host in the emulator's own screen, on the session that QL6BEGIN
+// opened. A black, borderless, maximised cover form; the emulator screen above it; the online
+// marker held at "1" while it runs. One copy at a time: a second copy hands over to the first.
+#include "boxscript.h"
+#include "forms/application.h"
+#include "forms/form.h"
+#include "forms/instance.h"
+#include "forms/msgbox.h"
+#include "forms/services.h"
+#include "sessionfiles.h"
+#include "txbridge.h"
+#include "win/win.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// -- TXBRIDGE, bound by its path at the first call of each function -------------------------------
+
+const QString BridgePath = QStringLiteral("c:\\VELNOR\\APLI\\TXBRIDGE.dll");
+
+win::Library& bridge()
+{
+    static std::unique_ptr<win::Library> library;
+    if (!library)
+        library = std::make_unique<win::Library>(BridgePath);
+    return *library;
+}
+
+template <typename F>
+F bind(F& slot, const char* name)
+{
+    if (!slot)
+        slot = bridge().function<F>(name);
+    return slot;
+}
+
+decltype(&KC_ESTART) kcEStart = nullptr;
+decltype(&KC_EWAIT) kcEWait = nullptr;
+decltype(&KC_SENSE) kcSense = nullptr;
+decltype(&KC_SEND) kcSend = nullptr;
+decltype(&KC_EEND) kcEEnd = nullptr;
+
+const QString BoxTitle = QStringLiteral("TEMUX");
+constexpr int RetryCancelStyle = 4133;  // system-modal, question, Retry and Cancel
+constexpr int NoticeStyle = 4144;       // system-modal, exclamation, OK
+constexpr int FailureStyle = 4112;      // system-modal, stop, OK
+const QString NotStarted = QStringLiteral("エミュレータは起動されませんでした");
+constexpr std::int16_t AidPf3 = 243;
+
+int exitCode = 0;  // 1 when a step failed
+
+// A step that cannot go on, with what to tell the user.
+struct Failure {
+    QString text;
+};
+
+QString describe(const QString& what, const win::RuntimeError& e)
+{
+    return what + u'\n' + QStringLiteral("(エラー %1: %2)").arg(e.number()).arg(e.text());
+}
+
+template <typename Step>
+void step(const QString& what, Step&& run)
+{
+    try {
+        run();
+    } catch (const win::RuntimeError& e) {
+        throw Failure{describe(what, e)};
+    }
+}
+
+class FrmOnline : public forms::Form {
+public:
+    FrmOnline() : Form(QStringLiteral("frmONLINE"), 4800, 3600)
+    {
+        setCaption(QStringLiteral("ＱＬ６Ｏｎｌｉｎｅ"));
+        setBorderStyle(0);
+        setControlBox(false);
+        setMinButton(false);
+        setMaxButton(false);
+        setShowInTaskbar(false);
+        setBackColor(forms::colors::Black);
+        setForeColor(forms::colors::Black);
+        setWindowState(forms::WindowState::Maximized);
+        setMousePointer(forms::pointers::Arrow);
+        // Activate runs from the event loop once the cover is on the screen.
+        setActivateTiming(forms::ActivateTiming::Deferred);
+
+        onLoad = [this] { formLoad(); };
+        onActivate = [this] { formActivate(); };
+        // While the emulator screen runs the cover stays; the program closes it itself.
+        onQueryUnload = [this](bool& cancel, forms::UnloadMode mode) {
+            if (inSession_ && mode != forms::UnloadMode::Code)
+                cancel = true;
+        };
+    }
+
+private:
+    void formLoad()
+    {
+        try {
+            const QString MarkerName = win::fixedText(win::dir(session::OnlineMarkerFile), 12);
+            QChar OnlineMarker = u' ';
+            if (!MarkerName.trimmed().isEmpty()) {
+                try {
+                    const QString item = session::readMarker(session::OnlineMarkerOpenName);
+                    OnlineMarker = item.isEmpty() ? u' ' : item[0];
+                } catch (const win::RuntimeError& e) {
+                    // A marker file without a line holds no marker: it reads as clear.
+                    if (e.number() != win::ErrInputPastEnd)
+                        throw;
+                }
+            }
+            if (OnlineMarker == u' ')
+                session::writeMarker(session::OnlineMarkerOpenName, true);
+        } catch (const win::RuntimeError& e) {
+            forms::msgBox(describe(QStringLiteral("オンラインマーカーを読み書きできません。\n") +
+                                       session::OnlineMarkerOpenName, e) +
+                              u'\n' + NotStarted,
+                          FailureStyle, BoxTitle);
+            leave(1);
+            return;
+        }
+
+        // From here on any error ends the program at once.
+        try {
+            if (forms::prevInstance()) {
+                // Another copy runs: bring its cover to the front, restored, and end.
+                const QString SavedCaption = caption();
+                setCaption(QStringLiteral("dummy"));
+                forms::setAppTitle(QStringLiteral("dummy"));
+                if (forms::appActivate(SavedCaption))
+                    forms::sendKeys(QStringLiteral("% R"), true);
+                leave(0);
+                return;
+            }
+        } catch (...) {
+            leave(0);
+            return;
+        }
+    }
+
+    void formActivate()
+    {
+        if (leaving_)
+            return;
+        inSession_ = true;
+        QString failure;
+        try {
+            runSession();
+        } catch (const Failure& f) {
+            failure = f.text;
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromLocal8Bit(e.what());
+        }
+        inSession_ = false;
+        if (!failure.isEmpty()) {
+            exitCode = 1;
+            forms::msgBox(failure + u'\n' + NotStarted, FailureStyle, BoxTitle);
+        }
+        unload();
+        clearMarker();
+    }
+
+    // The emulator screen for the stored session: started (with retries), waited for, PF3 when
+    // the emulator asks for it, ended.
+    void runSession()
+    {
+        std::int16_t SessionHandle = 0;
+        std::int32_t CompletionCode = 0;
+        std::int32_t ApiReturn = 0;
+
+        step(QStringLiteral("セッション番号を読めません。\n") + session::HandleFile,
+             [&] { SessionHandle = session::readHandle(session::HandleFile); });
+
+        const QByteArray StartText;  // an empty text, not a null one
+        const std::int16_t StartOption = 0;
+        const QString bridgeFailure = QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath;
+        for (;;) {
+            step(bridgeFailure, [&] {
+                bind(kcEStart, "KC_ESTART")(SessionHandle, &CompletionCode, StartText.constData(), StartOption, &ApiReturn);
+            });
+            if (CompletionCode == 0)
+                break;
+            const QString CodeText = win::hexCode(CompletionCode);
+            const QString Answer = QString::number(
+                forms::msgBox(QStringLiteral("画面ＯＰＥＮ失敗 ERROR-CODE = ") + CodeText, RetryCancelStyle, BoxTitle));
+            if (Answer.toInt() != forms::mb::Retry) {
+                forms::msgBox(NotStarted, NoticeStyle, BoxTitle);
+                return;
+            }
+        }
+
+        const std::int32_t WaitOption = 0;
+        step(bridgeFailure, [&] { bind(kcEWait, "KC_EWAIT")(SessionHandle, &CompletionCode, WaitOption, &ApiReturn); });
+
+        unsigned char SenseArea[10] = {};
+        step(bridgeFailure, [&] {
+            bind(kcSense, "KC_SENSE")(SessionHandle, &CompletionCode, SenseArea, SenseArea + 2, &ApiReturn);
+        });
+        const unsigned char SenseFlag = SenseArea[4];
+        if (CompletionCode == 0 && SenseFlag == 1) {
+            SendControl control{1, 0, 10};
+            auto record = std::make_unique<SendRecord>();
+            record->SendLength = 0;
+            std::memset(record->SendText, ' ', sizeof record->SendText);
+            step(bridgeFailure, [&] {
+                bind(kcSend, "KC_SEND")(SessionHandle, &CompletionCode, &control, 0, 1, AidPf3, -1, 0, record.get(),
+                                        &ApiReturn);
+            });
+        }
+        step(bridgeFailure, [&] { bind(kcEEnd, "KC_EEND")(SessionHandle, &CompletionCode, &ApiReturn); });
+    }
+
+    void clearMarker()
+    {
+        try {
+            session::writeMarker(session::OnlineMarkerOpenName, false);
+        } catch (const win::RuntimeError& e) {
+            forms::msgBox(describe(QStringLiteral("オンラインマーカーを消せません。\n") + session::OnlineMarkerOpenName, e),
+                          FailureStyle, BoxTitle);
+            exitCode = 1;
+        }
+    }
+
+    void leave(int code)
+    {
+        leaving_ = true;
+        exitCode = code;
+        forms::end(code);
+    }
+
+    bool inSession_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    forms::Application app(argc, argv, QStringLiteral("QL6LIVE"));
+    boxscript::installFromEnvironment();
+    (new FrmOnline)->show();
+    const int code = app.exec();
+    return code != 0 ? code : exitCode;
+}

@@ -29,9 +29,12 @@ void ensureMachine() {
 
 namespace {
 QString loginName() {
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-    if (const char* u = std::getenv("USER"); u && *u) return QString::fromLocal8Bit(u);
-    return QStringLiteral("user");
+    static const QString name = [] {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+        if (const char* u = std::getenv("USER"); u && *u) return QString::fromLocal8Bit(u);
+        return QStringLiteral("user");
+    }();
+    return name;
 }
 }  // namespace
 

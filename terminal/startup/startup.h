@@ -3,6 +3,8 @@
 
 #include "exchange.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 namespace term {

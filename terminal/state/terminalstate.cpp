@@ -20,6 +20,6 @@ std::unique_ptr<TerminalState>& slot()
 
 TerminalState& terminal() { return *slot(); }
 
-void resetTerminal() { slot() = std::make_unique<TerminalState>(); }
+void resetTerminal() { *slot() = TerminalState(); }
 
 }  // namespace term

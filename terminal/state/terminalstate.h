@@ -137,7 +137,7 @@ struct TerminalState {
 
 // The one copy of the run.
 TerminalState& terminal();
-// A fresh state (tests start each case with one).
+// A fresh state in place (tests start each case with one); references to it stay valid.
 void resetTerminal();
 
 // Attention keys.

@@ -32,7 +32,8 @@ enum {
     TEMUX_E_UNSUPPORTED = 0x19,   /* function not supported */
     TEMUX_E_LENGTH = 0x1A,        /* bad length */
     TEMUX_E_NOSESSION = 0x1B,     /* no free handle / nothing to close */
-    TEMUX_E_BLOCK = 0x1C          /* unknown block address */
+    TEMUX_E_BLOCK = 0x1C,         /* unknown block address */
+    TEMUX_E_ARGUMENT = 0x1D       /* a required address is null */
 };
 
 #pragma pack(push, 1)

@@ -1,0 +1,20 @@
+// For tests: the temux daemon of a machine, found through its pid file and checked in /proc, so
+// that a stale pid file never makes a test signal some other process.
+#pragma once
+
+#include <filesystem>
+#include <sys/types.h>
+
+namespace temuxtest {
+
+// The pid of the daemon serving the machine, or 0 when none runs.
+pid_t daemonPid(const std::filesystem::path& machine);
+// Sends the signal to the machine's daemon and waits (up to timeoutMs) until it has ended.
+// True when no daemon of the machine runs afterwards.
+bool stopDaemon(const std::filesystem::path& machine, int signal = 9, int timeoutMs = 5000);
+// Waits up to timeoutMs for the machine's daemon to end by itself.
+bool waitDaemonGone(const std::filesystem::path& machine, int timeoutMs);
+// The daemon program beside the TEMUXAPI library of the build.
+std::filesystem::path daemonProgram();
+
+}  // namespace temuxtest

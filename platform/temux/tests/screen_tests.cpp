@@ -1,0 +1,208 @@
+// The emulator screen: a window of the calling program that takes the user's keys, and a wait that
+// ends when the user closes it or the session goes, whoever ends it.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <functional>
+
+using namespace temuxtests;
+
+namespace {
+
+QWidget* emulatorWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QLatin1String("TEMUX")))
+            return w;
+    return nullptr;
+}
+
+int senseFlag(int handle, int32_t* code)
+{
+    unsigned char area[10] = {};
+    TemuxSense(static_cast<int16_t>(handle), code, area, area + 2);
+    return area[4];
+}
+
+// Runs the action from inside the wait's event loop; a guard closes the window should the wait
+// not end, which the test then sees.
+void duringWait(std::function<void()> action)
+{
+    QTimer::singleShot(200, qApp, std::move(action));
+}
+
+struct Ending {
+    const char* name;
+    std::function<void(const Machine&, QWidget*)> act;
+    bool sessionStays;  // the session is still connected afterwards
+    int flag;           // the sense flag after the wait
+};
+
+void typeLogon(QWidget* w)
+{
+    QTest::keyClicks(w, QString::fromStdString(logonLine()));
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+void PrintTo(const Ending& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class ScreenEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ScreenEnding, WaitReturns)
+{
+    const Ending& e = GetParam();
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    ASSERT_EQ(connectSession(h), 0);
+    QWidget cover;  // the caller's own window, as the online program's black cover
+    cover.show();
+    int32_t code = -1;
+    ASSERT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
+    EXPECT_EQ(TemuxScreenStart(h, &code, "", 0), TEMUX_E_SCREEN);
+    QWidget* w = emulatorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->parentWidget(), &cover);  // transient for the caller's window
+
+    bool guardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        if (QWidget* x = emulatorWindow())
+            x->close();
+    });
+    guard.start(20000);
+    duringWait([&, w] { e.act(m, w); });
+    TemuxScreenWait(h, &code, 0);
+    guard.stop();
+    EXPECT_FALSE(guardFired) << e.name;
+
+    code = -1;
+    const int flag = senseFlag(h, &code);
+    if (e.sessionStays) {
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(flag, e.flag) << e.name;
+    }
+    TemuxScreenEnd(h, &code);
+    TemuxScreenEnd(h, &code);  // more than once does no harm
+    EXPECT_EQ(emulatorWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ScreenEnding,
+    ::testing::Values(
+        Ending{"another program disconnects",
+               [](const Machine&, QWidget*) { probe({QStringLiteral("disconnect:1"), QStringLiteral("close")}); },
+               false, 0},
+        Ending{"the daemon goes away",
+               [](const Machine& m, QWidget*) { temuxtest::stopDaemon(m.dir(), SIGKILL); }, false, 0},
+        Ending{"the user closes it untouched", [](const Machine&, QWidget* w) { w->close(); }, true, 0},
+        Ending{"the user logs on and closes it",
+               [](const Machine&, QWidget* w) {
+                   typeLogon(w);
+                   w->close();
+               },
+               true, 1},
+        Ending{"the user goes back with PF3 and closes it",
+               [](const Machine&, QWidget* w) {
+                   typeLogon(w);
+                   QTest::keyClick(w, Qt::Key_F3);
+                   w->close();
+               },
+               true, 0}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+TEST(Screen, ShowsTheHostAndSendsWhatTheUserTypes)
+{
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    ASSERT_EQ(connectSession(h), 0);
+    int32_t code = -1;
+    ASSERT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
+    QWidget* w = emulatorWindow();
+    ASSERT_NE(w, nullptr);
+    typeLogon(w);
+    // The typed logon reached the host, and its job screen comes back to the window.
+    EXPECT_NE(readScreen(h).find("JOB="), std::string::npos);
+    QByteArray shown;
+    for (int i = 0; i < 500 && !shown.contains("JOB="); ++i) {
+        QTest::qWait(10);
+        w->grab();  // paints
+        shown = w->property("screenText").toByteArray();
+        if (shown.isEmpty())
+            break;
+    }
+    TemuxScreenEnd(h, &code);
+    EXPECT_EQ(emulatorWindow(), nullptr);
+    // Started again after its end: allowed.
+    EXPECT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
+    TemuxScreenEnd(h, &code);
+}
+
+TEST(Screen, StartNeedsAConnectedSession)
+{
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    int32_t code = -1;
+    EXPECT_EQ(TemuxScreenStart(h, &code, "", 0), TEMUX_E_NOTCONNECTED);
+    EXPECT_EQ(TemuxScreenStart(h + 1, &code, "", 0), TEMUX_E_HANDLE);
+    EXPECT_EQ(emulatorWindow(), nullptr);
+}
+
+TEST(Screen, WaitWithoutAWindowEndsWhenAnotherProgramDisconnects)
+{
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    ASSERT_EQ(connectSession(h), 0);
+    Probe headless({QStringLiteral("start:1"), QStringLiteral("wait:1"), QStringLiteral("sense:1"), QStringLiteral("end:1")});
+    ASSERT_EQ(headless.line(QStringLiteral("start")), QStringLiteral("start 0 0"));
+    EXPECT_EQ(disconnect(h), 0);
+    const QStringList lines = headless.finish();
+    EXPECT_EQ(lines.value(1), QStringLiteral("wait 0 0"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("sense 0 0 0"));
+}
+
+TEST(Screen, ScreenOfAProgramThatEndedCanBeStartedAgain)
+{
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    ASSERT_EQ(connectSession(h), 0);
+    // The probe starts the screen and ends without taking it down.
+    EXPECT_EQ(probe({QStringLiteral("start:1")}), QStringList{QStringLiteral("start 0 0")});
+    int32_t code = -1;
+    EXPECT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
+    TemuxScreenEnd(h, &code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

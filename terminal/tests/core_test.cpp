@@ -94,7 +94,7 @@ TEST(LogonErrorText, HexOfTheCodeAsStatusTextHoldsIt)
     }
 }
 
-TEST(Startup, JobCodeChoosesTheScreenExactly)
+TEST(StartupRules, JobCodeChoosesTheScreenExactly)
 {
     EXPECT_EQ(screenOfJob(QStringLiteral("A01")), ScreenId::Gamen1);
     EXPECT_EQ(screenOfJob(QStringLiteral("C40")), ScreenId::Gamen3);
@@ -102,7 +102,7 @@ TEST(Startup, JobCodeChoosesTheScreenExactly)
         EXPECT_EQ(screenOfJob(QString::fromLatin1(other)), ScreenId::Gamen5) << other;
 }
 
-TEST(Startup, DoubleOperationLogLine)
+TEST(StartupRules, DoubleOperationLogLine)
 {
     const QString line = onCheckLine(QDateTime(QDate(1996, 10, 3), QTime(14, 5, 9)));
     EXPECT_EQ(line.size(), 80);

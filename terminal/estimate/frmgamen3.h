@@ -1,13 +1,37 @@
-// frmGAMEN3: the estimate inquiry (job C40) screen.
+// frmGAMEN3: the estimate inquiry input screen (host job C40). A header of six fields and eight
+// part rows in two blocks; F10 sends the EstimateRequest and opens frmGAMEN4 on acceptance.
 #pragma once
 
+#include "estimate/estimate_records.h"
 #include "frame/screenframe.h"
+#include "keys/navigation.h"
+
+#include <memory>
 
 namespace term {
 
 class FrmGamen3 : public InputScreen {
 public:
     FrmGamen3();
+    ~FrmGamen3() override;
+
+    // Header fields.
+    forms::TextBox* txtUsercode = nullptr;
+    forms::TextBox* txtRate = nullptr;
+    forms::TextBox* txtSelect = nullptr;
+    forms::TextBox* txtRemake = nullptr;
+    forms::TextBox* txtKyoten = nullptr;
+    forms::TextBox* txtDup = nullptr;
+    // Part rows 1-8.
+    forms::ControlArray<forms::TextBox>* txtM = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban1 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban2 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban3 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtSuryo = nullptr;
+
+    // The texts as the request takes them.
+    estimate::EstimateHeader header() const;
+    estimate::EstimateRowSet rows() const;
 
     // TransactionScreen
     QString buildRequest() override;
@@ -17,8 +41,22 @@ public:
     bool writesEstimateNote() const override { return true; }
 
     // PageRows
-    int rowsPerPage() const override { return 8; }
+    int rowsPerPage() const override { return estimate::EstimateRows; }
     bool storesRows() const override { return true; }
+    void setDupLocked(bool locked) override;
+    void lockRow(int row) override;
+    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                     const QString& hinban3, const QString& quantity) override;
+    RowTexts rowTexts(int row) const override;
+
+protected:
+    void onCancel() override;
+
+private:
+    void buildDesign();
+    void buildChain();
+
+    std::unique_ptr<termkeys::Navigation> navigation_;
 };
 
 }  // namespace term

@@ -1,13 +1,27 @@
-// frmGAMEN5: the company-wide stock inquiry (job I78) screen.
+// frmGAMEN5: the stock inquiry input screen (host job I78, simple company-wide stock inquiry).
+// Four rows of an M code and a three-segment part number; F10 sends the StockRequest and opens
+// frmGAMEN6 on acceptance.
 #pragma once
 
 #include "frame/screenframe.h"
+#include "keys/navigation.h"
+#include "stock/stock_records.h"
+
+#include <memory>
 
 namespace term {
 
 class FrmGamen5 : public InputScreen {
 public:
     FrmGamen5();
+    ~FrmGamen5() override;
+
+    forms::ControlArray<forms::TextBox>* txtM = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban1 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban2 = nullptr;
+    forms::ControlArray<forms::TextBox>* txtHinban3 = nullptr;
+
+    stock::StockRowSet rows() const;
 
     // TransactionScreen
     QString buildRequest() override;
@@ -16,10 +30,26 @@ public:
     QStringList jobNotStartedTexts() const override;
 
     // PageRows
-    int rowsPerPage() const override { return 4; }
+    int rowsPerPage() const override { return stock::StockRows; }
     bool trimmedRows() const override { return true; }
     bool storesRows() const override { return true; }
     QString storedQuantity(int) const override { return QStringLiteral("1"); }
+    void lockRow(int row) override;
+    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                     const QString& hinban3, const QString& quantity) override;
+    RowTexts rowTexts(int row) const override;
+
+protected:
+    void onCancel() override;
+
+private:
+    void buildDesign();
+    void buildChain();
+    // A print of this screen is under way: the print switch is "1" and cmd2print is hidden. The
+    // rows' focus rules do nothing then.
+    bool printing() const;
+
+    std::unique_ptr<termkeys::Navigation> navigation_;
 };
 
 }  // namespace term

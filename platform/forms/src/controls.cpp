@@ -5,6 +5,7 @@
 #include "widgets.h"
 
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -153,12 +154,13 @@ void ButtonWidget::paintEvent(QPaintEvent*)
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, option);
 
-    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // The caption's lines are set as tightly as the original's (a line is the font's size).
+    QRect area = rect().adjusted(3, 2, -3, -2);
     if (isDown())
         area.translate(1, 1);
     const QFontMetrics metrics(font());
     const QStringList lines = wrapAtBlanks(caption, metrics, area.width());
-    const int lineHeight = metrics.height();
+    const int lineHeight = std::min(metrics.height(), QFontInfo(font()).pixelSize() + 1);
     int y = area.top() + (area.height() - lineHeight * int(lines.size())) / 2;
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    QPalette::ButtonText));
@@ -318,6 +320,26 @@ QStringList wrapAtBlanks(const QString& caption, const QFontMetrics& metrics, in
     }
     if (lineStarted)
         lines << line;
+    // A word wider than the button is broken between its characters, as the original's
+    // Japanese text drawing does.
+    QStringList broken;
+    for (const QString& l : lines) {
+        if (metrics.horizontalAdvance(l) <= width || l.size() < 2) {
+            broken << l;
+            continue;
+        }
+        QString part;
+        for (QChar c : l) {
+            if (!part.isEmpty() && metrics.horizontalAdvance(part + c) > width) {
+                broken << part;
+                part.clear();
+                if (c == u' ') continue;
+            }
+            part += c;
+        }
+        if (!part.isEmpty()) broken << part;
+    }
+    lines = broken;
     for (QString& l : lines)
         while (l.endsWith(u' ') && l.size() > 0 && l.trimmed().size() > 0) l.chop(1);
     return lines;

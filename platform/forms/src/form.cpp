@@ -343,10 +343,8 @@ void Form::show()
     case WindowState::Maximized: window_->showMaximized(); break;
     case WindowState::Normal: window_->show(); break;
     }
-    if (!window_->testAttribute(Qt::WA_ShowWithoutActivating)) {
-        window_->raise();
-        window_->activateWindow();
-    }
+    if (!window_->testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
     if (!activated_) {
         activated_ = true;
         if (activateTiming_ == ActivateTiming::Synchronous)
@@ -423,7 +421,8 @@ void Form::activateWindow()
 {
     if (!window_->isVisible())
         return;
-    window_->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window_->raise();  // (the offscreen platform has no stacking and says so)
     window_->activateWindow();
 }
 

@@ -47,6 +47,23 @@ QImage formImage(Form& form)
     return w->grab().toImage();
 }
 
+namespace {
+
+// The form drawn at twice the screen's resolution, for paper.
+QImage paperImage(QWidget* w)
+{
+    constexpr int factor = 2;
+    QImage image(w->size() * factor, QImage::Format_RGB32);
+    image.setDevicePixelRatio(factor);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+}  // namespace
+
 QString printFormToPdf(Form& form)
 {
     const std::filesystem::path folder = detail::machineDirectory() / "printer";
@@ -56,23 +73,24 @@ QString printFormToPdf(Form& form)
         throw PrintError(QStringLiteral("Printer error: the printer folder cannot be made"));
     const QString path = uniqueJobPath(QString::fromStdString(folder.string()));
 
-    QPrinter printer(QPrinter::HighResolution);
+    QWidget* w = form.widget();
+    const QImage image = paperImage(w);
+
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setCreator(QStringLiteral("VELNOR"));
     printer.setDocName(form.caption());
-    QWidget* w = form.widget();
     printer.setPageOrientation(w->width() >= w->height() ? QPageLayout::Landscape
                                                          : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         throw PrintError(QStringLiteral("Printer error: the print job cannot be started"));
+    // Scaled to the printable area, proportions kept, at its top left.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = std::min(double(page.width()) / std::max(1, w->width()),
-                                  double(page.height()) / std::max(1, w->height()));
-    painter.scale(scale, scale);
-    w->render(&painter, QPoint(), QRegion(),
-              QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QSizeF size = QSizeF(w->size()).scaled(QSizeF(page.size()), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
     if (!painter.end())
         throw PrintError(QStringLiteral("Printer error: the print job cannot be finished"));
     if (QFileInfo(path).size() <= 0)

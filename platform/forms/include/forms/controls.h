@@ -88,7 +88,7 @@ private:
 };
 
 // A command button in the system's button look. Its caption is wrapped at blanks to the
-// button's width and centred; "&&" shows one "&", a single "&" is dropped.
+// button's width (wrapAtBlanks) and centred; "&&" shows one "&", a single "&" is dropped.
 //
 // Keys: Space presses the button (Click on release); Enter clicks the focused button, as on the
 // original platform; either only when KeyDown passed the key on. A mouse click takes the focus
@@ -110,8 +110,8 @@ private:
     QString caption_;
 };
 
-// The lines of a caption wrapped at blanks to the width: a word that is wider than the width
-// stays whole on a line of its own; blanks at a break are dropped.
+// The lines of a caption wrapped at blanks to the width; blanks at a break are dropped. A word
+// that is wider than the width by itself is broken between characters.
 QStringList wrapAtBlanks(const QString& caption, const QFontMetrics& metrics, int width);
 
 // A line between two points (twips, form coordinates).

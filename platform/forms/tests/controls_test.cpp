@@ -1,0 +1,234 @@
+// Text boxes, buttons, labels: what the screens rely on, on real widgets.
+#include "fixture.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+using forms::test::pressKey;
+using forms::test::typeText;
+
+TEST(TextBox, ChangeRunsForProgramAssignmentsButNotForTheSameText)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    f->txtA->setText("AB");
+    f->txtA->setText("AB");
+    f->txtA->setText("");
+    EXPECT_EQ(f->log, (QStringList{"change txtA=AB", "change txtA="}));
+}
+
+TEST(TextBox, ProgramAssignmentLeavesTheCaretAtZeroAndTypingRunsChangePerCharacter)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    f->txtA->setText("ABCD");
+    EXPECT_EQ(f->txtA->selStart(), 0);
+    f->txtB->setFocus();
+    f->log.clear();
+    typeText("xy");
+    EXPECT_EQ(f->log, (QStringList{"change txtB=x", "change txtB=xy"}));
+    EXPECT_EQ(f->txtB->selStart(), 2);
+}
+
+TEST(TextBox, MaxLengthCutsTypingButNotAssignment)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    f->txtA->setMaxLength(3);
+    typeText("ABCDE");
+    EXPECT_EQ(f->txtA->text(), "ABC");
+
+    f->txtA->setText("123456");  // the program may assign more
+    EXPECT_EQ(f->txtA->text(), "123456");
+    f->txtA->setSelStart(6);
+    pressKey(Qt::Key_Backspace);  // and the user may shorten it
+    EXPECT_EQ(f->txtA->text(), "12345");
+    typeText("Z");
+    EXPECT_EQ(f->txtA->text(), "12345");
+
+    // Japanese characters count one each.
+    f->txtA->setText("");
+    typeText("日本語です");
+    EXPECT_EQ(f->txtA->text(), "日本語");
+}
+
+TEST(TextBox, LockedBoxTakesTheFocusButRefusesEditing)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    f->txtB->setText("12");
+    f->txtB->setLocked(true);
+    f->log.clear();
+    ASSERT_TRUE(f->txtB->setFocus());
+    EXPECT_EQ(f->log, (QStringList{"lost txtA", "got txtB"}));
+    f->txtB->setSelStart(2);
+    typeText("3");
+    pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(f->txtB->text(), "12");
+    pressKey(Qt::Key_Left);  // the caret still moves
+    EXPECT_EQ(f->txtB->selStart(), 1);
+    f->txtB->setText("99");  // the program still writes it
+    EXPECT_EQ(f->txtB->text(), "99");
+    EXPECT_EQ(f->log.last(), "change txtB=99");
+}
+
+TEST(TextBox, KeyCodeZeroKeepsTheBoxFromActingOnTheKey)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    std::vector<int> seen;
+    bool consume = true;
+    f->txtA->onKeyDown = [&](int& code, int) {
+        seen.push_back(code);
+        if (consume) code = 0;
+    };
+    f->txtA->setText("abc");
+    f->txtA->setSelStart(3);
+
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(f->txtA->selStart(), 3) << "a consumed Left moves no caret";
+    f->txtA->setSelStart(1);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(f->txtA->text(), "abc") << "a consumed Delete deletes nothing";
+    // The character of Backspace is a KeyPress of its own: it still deletes.
+    f->txtA->setSelStart(3);
+    pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(f->txtA->text(), "ab");
+
+    consume = false;
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(f->txtA->selStart(), 1) << "a passed-on Left moves the caret";
+    EXPECT_EQ(seen, (std::vector<int>{37, 46, 8, 37}));
+
+    // KeyPress with 0 swallows the character.
+    f->txtA->onKeyPress = [](int& ascii) { if (ascii == 'x') ascii = 0; };
+    f->txtA->setText("");
+    typeText("axb");
+    EXPECT_EQ(f->txtA->text(), "ab");
+}
+
+TEST(TextBox, KeyDownGetsTheKeyCodesAndShiftState)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    std::vector<std::pair<int, int>> seen;
+    f->txtA->onKeyDown = [&](int& code, int shift) { seen.emplace_back(code, shift); };
+    struct Case { int key; Qt::KeyboardModifiers mods; int code; int shift; };
+    const Case cases[] = {
+        {Qt::Key_F2, Qt::NoModifier, 113, 0},       {Qt::Key_F3, Qt::ShiftModifier, 114, 1},
+        {Qt::Key_F10, Qt::ControlModifier, 121, 2}, {Qt::Key_Return, Qt::NoModifier, 13, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13, 0}, {Qt::Key_Right, Qt::ShiftModifier, 39, 1},
+        {Qt::Key_Backspace, Qt::NoModifier, 8, 0},  {Qt::Key_A, Qt::NoModifier, 65, 0},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        pressKey(c.key, c.mods);
+        ASSERT_EQ(seen.size(), 1u) << c.key;
+        EXPECT_EQ(seen[0].first, c.code) << c.key;
+        EXPECT_EQ(seen[0].second, c.shift) << c.key;
+    }
+}
+
+TEST(CommandButton, ConsumedKeysNeverPressAndPassedOnEnterOrSpaceClicks)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    ASSERT_TRUE(f->cmdGo->setFocus());
+    bool consume = true;
+    f->cmdGo->onKeyDown = [&](int& code, int) { if (consume) code = 0; };
+    f->log.clear();
+    pressKey(Qt::Key_Space);
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(f->log.isEmpty()) << f->log.join(", ").toStdString();
+    consume = false;
+    pressKey(Qt::Key_Space);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(f->log, (QStringList{"click cmdGo", "click cmdGo"}));
+}
+
+TEST(CommandButton, HiddenButtonStaysHiddenBeforeTheFormShowsAndItsGuardHolds)
+{
+    FormsCleanup cleanup;
+    auto* f = new TinyForm;
+    int work = 0;
+    f->cmdGo->onClick = [&] {
+        if (!f->cmdGo->visible()) return;  // the busy guard of the screens
+        ++work;
+    };
+    f->load();
+    EXPECT_TRUE(f->txtA->visible()) << "Visible is the control's own flag";
+    EXPECT_FALSE(f->txtA->widget()->isVisible()) << "while Qt sees the unshown form";
+    f->cmdGo->setVisible(false);
+    EXPECT_FALSE(f->cmdGo->visible());
+    f->show();
+    EXPECT_FALSE(f->cmdGo->visible());
+    EXPECT_TRUE(f->cmdGo->widget()->isHidden());
+    EXPECT_FALSE(f->cmdGo->setFocus()) << "a hidden button takes no focus";
+    f->cmdGo->click();
+    EXPECT_EQ(work, 0);
+    f->cmdGo->setVisible(true);
+    f->cmdGo->click();
+    EXPECT_EQ(work, 1);
+}
+
+TEST(CommandButton, CaptionsWrapAtBlanks)
+{
+    QFont font(forms::substituteFont("ＭＳ 明朝"));
+    font.setPixelSize(12);
+    const QFontMetrics m(font);
+    const int unit = m.horizontalAdvance(u'未');
+    struct Case { QString caption; int widthInChars; QStringList lines; };
+    const Case cases[] = {
+        {"８：      未出荷     売上", 5, {"８：", "未出荷", "売上"}},
+        {"10：       実行", 5, {"10：", "実行"}},
+        {"２：印刷", 5, {"２：印刷"}},
+        {"３：業務メニュー", 5, {"３：業務メ", "ニュー"}},  // too wide: broken between characters
+        {"10：    在庫照会", 4, {"10：", "在庫照会"}},
+        {"中 止", 5, {"中 止"}},
+        {"", 5, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(forms::wrapAtBlanks(c.caption, m, unit * c.widthInChars), c.lines)
+            << c.caption.toStdString();
+}
+
+TEST(Label, ShowsPlainTextAndTheMappedFont)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    f->lblMsg->setFontName("ＭＳ 明朝");
+    f->lblMsg->setFontSize(12);
+    f->lblMsg->setCaption("<b>数値エラー</b> & 1");
+    auto* label = qobject_cast<QLabel*>(f->lblMsg->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<b>数値エラー</b> & 1");
+    EXPECT_EQ(QFontInfo(label->font()).family(), "IPAMincho");
+    f->lblMsg->setFontName("ＭＳ Ｐゴシック");
+    EXPECT_EQ(QFontInfo(label->font()).family(), "IPAPGothic");
+}
+
+TEST(Controls, GeometryIsInTwipsAndColoursInFormsValues)
+{
+    FormsCleanup cleanup;
+    TinyForm* f = shownTinyForm();
+    const double tpp = forms::Screen::twipsPerPixelX();
+    EXPECT_DOUBLE_EQ(tpp, 1440.0 / f->widget()->screen()->logicalDotsPerInchX());
+    f->txtA->move(1500, 600, 3000, 450);
+    const QRect g = f->txtA->widget()->geometry();
+    EXPECT_EQ(g.x(), forms::Screen::toPixelsX(1500));
+    EXPECT_EQ(g.width(), forms::Screen::toPixelsX(4500) - forms::Screen::toPixelsX(1500));
+    EXPECT_DOUBLE_EQ(f->txtA->left(), 1500);
+
+    f->txtA->setBackColor(forms::colors::Black);
+    f->txtA->setForeColor(0x0000FF00);  // &H0000FF00& green
+    const QPalette pal = f->txtA->widget()->palette();
+    EXPECT_EQ(pal.color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(pal.color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(forms::toQColor(forms::colors::Yellow), QColor(255, 255, 0));
+    EXPECT_EQ(forms::fromQColor(QColor(255, 0, 0)), forms::colors::Red);
+}

@@ -1,0 +1,62 @@
+// A second copy of a program hands over to the first one and ends.
+#include "fixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+bool waitForLine(QProcess& p, const QByteArray& line, int ms)
+{
+    QByteArray seen;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (p.canReadLine() || p.waitForReadyRead(100)) {
+            seen += p.readAll();
+            if (seen.contains(line)) return true;
+        }
+        if (p.state() == QProcess::NotRunning) return seen.contains(line);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
+{
+    forms::test::TempMachine machine;
+    QProcess first;
+    first.start(FORMS_INSTANCE_PROBE, {"first"});
+    ASSERT_TRUE(waitForLine(first, "listening", 20000));
+
+    QProcess second;
+    second.start(FORMS_INSTANCE_PROBE, {"second"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(waitForLine(first, "restored", 20000));
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+
+    // With the first copy gone, the next one is a first copy again.
+    QProcess third;
+    third.start(FORMS_INSTANCE_PROBE, {"second"});
+    ASSERT_TRUE(third.waitForFinished(20000));
+    EXPECT_EQ(third.exitCode(), 2);
+}
+
+TEST(SingleInstance, CopiesOnOtherMachinesDoNotMeet)
+{
+    QString a, b;
+    {
+        forms::test::TempMachine one;
+        a = forms::instanceServerName("QL6LIVE");
+    }
+    {
+        forms::test::TempMachine two;
+        b = forms::instanceServerName("QL6LIVE");
+    }
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith("velnor-ql6live-u"));
+}

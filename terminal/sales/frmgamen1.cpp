@@ -58,12 +58,41 @@ const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u
 
 FrmGamen1::FrmGamen1() : InputScreen(term::designOf(term::ScreenId::Gamen1))
 {
+    placeFrame();
     buildDesign();
     buildChain();
     onActivate = [this] { txtUsercode->setFocus(); };
 }
 
 FrmGamen1::~FrmGamen1() = default;
+
+void FrmGamen1::placeFrame()
+{
+    // The frame's controls where this screen has them.
+    jobLabel().move(120, 120, 1095, LabelHeight);
+    titleLabel().move(3480, 120, 2175, LabelHeight);
+    const struct { const char* name; double x1, y1, x2, y2; } box[] = {
+        {"linTitleTop", 3360, 60, 5760, 60}, {"linTitleBottom", 3360, 420, 5760, 420},
+        {"linTitleLeft", 3360, 60, 3360, 420}, {"linTitleRight", 5760, 60, 5760, 420}};
+    for (const auto& l : box)
+        if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
+            line->setPoints(l.x1, l.y1, l.x2, l.y2);
+    if (forms::Control* rule = control(QStringLiteral("linHeader")))
+        rule->setVisible(false);  // this screen has no rule under its header
+    if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
+        hiduke->move(7200, 120, 495, LabelHeight);
+    lblDate().move(7800, 120, 975, LabelHeight);
+    lblDate().setAlignment(forms::align::Center);
+    lblTime().move(8880, 120, 735, LabelHeight);
+    lblTime().setAlignment(forms::align::Center);
+    lblWar()->move(7200, 480, 2415, LabelHeight);
+    lblWar()->setAlignment(forms::align::Center);
+    promptLabel().move(120, 5580, 9495, LabelHeight);
+    promptLabel().setCaption(Prompt);
+    promptLabel().setAlignment(forms::align::Center);
+    lblError2().move(0, 5880, 9615, LabelHeight);
+    lblError2().setAlignment(forms::align::Center);
+}
 
 void FrmGamen1::buildDesign()
 {

@@ -57,6 +57,7 @@ protected:
     void onCancel() override;
 
 private:
+    void placeFrame();
     void buildDesign();
     void buildChain();
 

@@ -71,6 +71,7 @@ QString trimBlanks(const QString& text)
 
 FrmGamen2::FrmGamen2() : ConfirmationScreen(term::designOf(term::ScreenId::Gamen2))
 {
+    placeFrame();
     buildDesign();
     onActivate = [this] {
         forms::CommandButton* next = button(term::Role::Next);
@@ -79,6 +80,31 @@ FrmGamen2::FrmGamen2() : ConfirmationScreen(term::designOf(term::ScreenId::Gamen
         else if (forms::CommandButton* sales = button(term::Role::Sales))
             sales->setFocus();
     };
+}
+
+void FrmGamen2::placeFrame()
+{
+    // The frame's controls where this screen has them.
+    jobLabel().move(240, 120, 1095, LabelHeight);
+    titleLabel().move(3510, 120, 2355, LabelHeight);
+    const struct { const char* name; double x1, y1, x2, y2; } box[] = {
+        {"linTitleTop", 3480, 60, 5880, 60}, {"linTitleBottom", 3480, 420, 5880, 420},
+        {"linTitleLeft", 3480, 60, 3480, 420}, {"linTitleRight", 5880, 60, 5880, 420}};
+    for (const auto& l : box)
+        if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
+            line->setPoints(l.x1, l.y1, l.x2, l.y2);
+    if (forms::Control* rule = control(QStringLiteral("linHeader")))
+        rule->setVisible(false);  // the header box starts right below the title
+    if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
+        hiduke->move(6600, 120, 495, LabelHeight);
+    lblDate().move(7320, 120, 975, LabelHeight);
+    lblDate().setAlignment(forms::align::Center);
+    lblTime().move(8400, 120, 735, LabelHeight);
+    lblTime().setAlignment(forms::align::Center);
+    promptLabel().move(0, 5580, 9615, LabelHeight);
+    promptLabel().setAlignment(forms::align::Center);
+    lblError2().move(0, 5880, 9615, LabelHeight);
+    lblError2().setAlignment(forms::align::Center);
 }
 
 void FrmGamen2::buildDesign()

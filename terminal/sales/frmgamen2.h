@@ -43,6 +43,7 @@ protected:
     void onStock() override;
 
 private:
+    void placeFrame();
     void buildDesign();
     void switchTo(term::ScreenId target);
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange.h"
+#include "qt_print.h"
 #include "win/win.h"
 
 #include <QString>

@@ -11,6 +11,10 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -24,7 +28,6 @@ struct InstanceState {
     bool decided = false;
     bool previous = false;
     QString name;
-    QLocalServer* server = nullptr;
     bool remoteTarget = false;     // appActivate went to the other copy
     QPointer<Form> localTarget;    // ... or to a form of this program
 };
@@ -92,7 +95,8 @@ Form* activeForm()
     return nullptr;
 }
 
-// One request, one line: "ACTIVATE\t<title>" or "KEYS\t<keys>"; the answer "OK" or "NO".
+// One request, one line: "ACTIVATE\t<title>" or "KEYS\t<keys>"; the answer "OK" or "NO" (or
+// "QUEUED", below).
 QByteArray answer(const QByteArray& line)
 {
     const QString request = QString::fromUtf8(line);
@@ -113,17 +117,76 @@ QByteArray answer(const QByteArray& line)
     return "NO\n";
 }
 
-void serve(QLocalSocket* socket)
+// Requests are read on a thread of their own, so that a first copy that is busy (a bridge call
+// blocks its event loop while the user works on the emulator screen) still answers at once. What
+// a request asks of the windows is done on the program's own thread: when that thread is busy
+// for longer than the wait below, the answer is "QUEUED" and the request is carried out as soon
+// as the first copy runs its event loop again, as the original platform's input queue does.
+constexpr int GuiWaitMs = 1500;
+
+QByteArray answerOnGuiThread(const QByteArray& line)
 {
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-        while (socket->canReadLine()) {
-            QByteArray line = socket->readLine(4096);
-            line.chop(line.endsWith('\n') ? 1 : 0);
-            socket->write(answer(line));
-            socket->flush();
-        }
-    });
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    struct Pending {
+        QSemaphore done;
+        QByteArray reply;
+    };
+    auto pending = std::make_shared<Pending>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [pending, line] {
+            pending->reply = answer(line);
+            pending->done.release();
+        },
+        Qt::QueuedConnection);
+    if (pending->done.tryAcquire(1, GuiWaitMs))
+        return pending->reply;
+    return "QUEUED\n";
+}
+
+class ServerThread : public QThread {
+public:
+    explicit ServerThread(const QString& name) : name_(name) {}
+    bool listening() const { return listening_; }
+    QSemaphore started;
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        listening_ = server.listen(name_);
+        started.release();
+        if (!listening_)
+            return;
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
+            while (QLocalSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                    while (socket->canReadLine()) {
+                        QByteArray line = socket->readLine(4096);
+                        line.chop(line.endsWith('\n') ? 1 : 0);
+                        socket->write(answerOnGuiThread(line));
+                        socket->flush();
+                    }
+                });
+                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        exec();
+    }
+
+private:
+    QString name_;
+    bool listening_ = false;
+};
+
+ServerThread* serverThread = nullptr;
+
+void stopServer()
+{
+    if (!serverThread)
+        return;
+    serverThread->quit();
+    serverThread->wait(2000);
 }
 
 bool ask(const QString& verb, const QString& argument)
@@ -144,7 +207,7 @@ bool ask(const QString& verb, const QString& argument)
         reply += socket.readAll();
     }
     socket.disconnectFromServer();
-    return reply.startsWith("OK");
+    return reply.startsWith("OK") || reply.startsWith("QUEUED");
 }
 
 }  // namespace
@@ -185,14 +248,11 @@ bool prevInstance()
         }
     }
     QLocalServer::removeServer(s.name);  // a socket left by a copy that crashed
-    s.server = new QLocalServer(QCoreApplication::instance());
-    s.server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (s.server->listen(s.name)) {
-        QObject::connect(s.server, &QLocalServer::newConnection, s.server, [] {
-            while (QLocalSocket* socket = state().server->nextPendingConnection())
-                serve(socket);
-        });
-    }
+    serverThread = new ServerThread(s.name);
+    serverThread->start();
+    serverThread->started.acquire();
+    qAddPostRoutine(stopServer);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, stopServer);
     s.previous = false;
     return false;
 }

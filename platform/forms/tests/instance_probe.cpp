@@ -1,7 +1,8 @@
-// Runs as the first copy ("first": a minimised form that ends once it is restored) or as a
-// second copy ("second": hands over; exit 0 when it did, 1 when it failed, 2 when it was alone).
+// Runs as the first copy ("first": a minimised form that ends once it is restored; "busy": the
+// same, but its event loop starts only after four seconds of blocking work) or as a second copy ("second": hands over; exit 0 when it did, 1 when it failed, 2 when it was alone).
 #include "forms/forms.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         return ok ? 0 : 1;
     }
     if (role == u"second") return 2;
+    if (role != u"first" && role != u"busy") return 3;
 
     form->setWindowState(forms::WindowState::Minimized);
     form->show();
@@ -36,6 +38,11 @@ int main(int argc, char** argv)
         }
     });
     poll->start(20);
+    if (role == u"busy") {
+        QThread::msleep(4000);  // a call that blocks without the event loop
+        std::printf("awake\n");
+        std::fflush(stdout);
+    }
     QTimer::singleShot(30000, [] { std::_Exit(4); });
     return app.exec();
 }

@@ -46,6 +46,24 @@ TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
     EXPECT_EQ(third.exitCode(), 2);
 }
 
+TEST(SingleInstance, ABusyFirstCopyTakesTheRequestAtOnceAndCarriesItOutLater)
+{
+    forms::test::TempMachine machine;
+    QProcess first;
+    first.start(FORMS_INSTANCE_PROBE, {"busy"});
+    ASSERT_TRUE(waitForLine(first, "listening", 20000));
+
+    QProcess second;
+    second.start(FORMS_INSTANCE_PROBE, {"second"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(first.readAll().contains("awake")) << "the second copy did not wait for the first";
+
+    ASSERT_TRUE(waitForLine(first, "restored", 20000));
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 TEST(SingleInstance, CopiesOnOtherMachinesDoNotMeet)
 {
     QString a, b;

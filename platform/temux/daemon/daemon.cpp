@@ -577,16 +577,25 @@ std::int32_t Daemon::screenUserEnd(int h)
 }
 
 // The sense flag (byte 2 of the sense body) is 1 = "send PF3 before ending": the user closed the
-// emulator screen while the session was still connected, and the last attention key the user
-// pressed on it was not PF3, so the host may be left inside a job rather than at its menu. It
-// stays readable after the wait returned and until the screen is started again.
+// emulator screen while the session was still connected, had pressed attention keys on it (the
+// last one not PF3), and the host is not at its business menu, so the user left the host inside
+// its work. It stays readable after the wait returned and until the screen is started again.
 std::int32_t Daemon::sense(int h, ReplyHead& rp)
 {
-    std::lock_guard lock(m_);
-    auto s = find(h);
-    if (!s)
-        return TEMUX_E_HANDLE;
-    rp.value[0] = (s->userEnded && s->movedAway && s->state == Session::State::Connected) ? 1 : 0;
+    std::shared_ptr<Session> s;
+    std::uint64_t epoch = 0;
+    bool flag = false;
+    {
+        std::lock_guard lock(m_);
+        s = find(h);
+        if (!s)
+            return TEMUX_E_HANDLE;
+        flag = s->userEnded && s->movedAway && s->state == Session::State::Connected;
+        epoch = s->epoch;
+    }
+    if (flag && !withHost(s, epoch, [&](simhost::HostLink& host) { flag = !host.atMenu(); }))
+        flag = false;
+    rp.value[0] = flag ? 1 : 0;
     return TEMUX_OK;
 }
 

@@ -1,6 +1,6 @@
 // A stand-in host for building the daemon before the simulated host exists: a logon screen that
-// takes "LOGON HOX,<user>,<password>" with the password "SECRET", a job screen with "JOB=", PF3
-// back to it, LOGOFF back to the logon. Only for the daemon's own build; the real host replaces it.
+// takes "LOGON HOX,<user>,<password>" with the password "TESTPW77", a job screen with "JOB=", PF3
+// to a menu, Enter there back to the job screen, LOGOFF back to the logon. Only for the daemon's own build; the real host replaces it.
 #include "simhost.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@ public:
     std::string readScreen() override { return screen_; }
     unsigned long screenSerial() const override { return serial_; }
     bool keyboardLocked() const override { return false; }
+    bool atMenu() const override { return atMenu_; }
     bool send(const std::string& data, int aid, int) override
     {
         std::string text = data;
@@ -21,13 +22,19 @@ public:
             text.erase(0, 2);
         if (aid == AidNone)
             return true;
-        if (aid == AidPf3 && loggedOn_)
+        const bool wasAtMenu = atMenu_;
+        atMenu_ = false;
+        if (aid == AidPf3 && loggedOn_) {
+            paint("MENU");
+            atMenu_ = true;
+        } else if (aid == AidEnter && wasAtMenu && text.empty())
             paint("JOB=");
         else if (aid == AidClear)
             paint(loggedOn_ ? "" : "LOGON PLEASE");
         else if (aid == AidEnter && text.rfind("LOGON HOX,", 0) == 0) {
-            loggedOn_ = text.size() >= 6 && text.substr(text.size() - 6) == "SECRET";
+            loggedOn_ = text.size() >= 8 && text.substr(text.size() - 8) == "TESTPW77";
             paint(loggedOn_ ? "JOB=" : "LOGON REFUSED");
+            return loggedOn_;
         } else if (aid == AidEnter && text == "LOGOFF") {
             loggedOn_ = false;
             paint("LOGON PLEASE");
@@ -48,6 +55,7 @@ private:
     std::string screen_;
     unsigned long serial_ = 0;
     bool loggedOn_ = false;
+    bool atMenu_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // as the session programs, the emulator screen as real widgets on the offscreen platform.
 #include "support.h"
 #include "wire.h"
+#ifndef TEMUX_FAKE_HOST
+#include "simhost.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -378,6 +381,56 @@ TEST(BadInput, SecondUserCannotReachTheSocket)
     EXPECT_EQ(openSession(next), 0);
     EXPECT_EQ(next, 2);  // the other user's open never happened
 }
+
+#ifndef TEMUX_FAKE_HOST
+// ---------------------------------------------------------------------------------------------
+// The host misbehaving, by its test switches.
+TEST(HostSwitches, FailedReadHandsOutNoBlockAndFailedSendIsReported)
+{
+    Machine m;
+    const int16_t h = loggedOnSession();
+    simhost::setSwitch(m.dir(), "failread", "1");
+    int32_t code = -1;
+    TemuxSendControl control{0, 0, 0};
+    int sentinel = 0;
+    const auto* untouched = reinterpret_cast<const TemuxRecvBlock*>(&sentinel);
+    const TemuxRecvBlock* block = untouched;
+    EXPECT_NE(TemuxRecv(h, &code, &control, 0, 1, nullptr, nullptr, 0, &block), 0);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(block, untouched);
+    EXPECT_NE(readScreen(h).find("JOB="), std::string::npos);  // the next read is good again
+
+    simhost::setSwitch(m.dir(), "failsend", "1");
+    EXPECT_EQ(sendText(h, 2, 0, 125, "LOGOFF"), TEMUX_E_HOST);
+    EXPECT_EQ(sendText(h, 1, 5, 125, "LOGOFF"), 0);
+    EXPECT_EQ(readScreen(h).find("JOB="), std::string::npos);
+}
+
+TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
+{
+    Machine m;
+    const int16_t h = loggedOnSession();
+    std::string request = "I78";
+    request.resize(204, ' ');
+    simhost::setSwitch(m.dir(), "slow", "700");
+    EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), 0);
+    EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), TEMUX_E_LOCKED);
+    EXPECT_EQ(sendText(h, 1, 0, 125, request, 6), TEMUX_E_TIMEOUT);  // no time to wait for the keyboard
+    // The reply read waits for the answer.
+    int32_t code = -1;
+    std::string screen = readScreen(h, 1, 10, &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(screen.size(), 1920u);
+    EXPECT_EQ(screen[1760], '/');
+    // A waiting send waits for the keyboard, then for the answer.
+    EXPECT_EQ(sendText(h, 2, 0, 125, "LOGOFF"), 0);
+    EXPECT_EQ(sendText(h, 1, 10, 125, logonLine()), 0);
+    EXPECT_NE(readScreen(h).find("JOB="), std::string::npos);
+    // The keyboard reset is taken while the keyboard is locked.
+    EXPECT_EQ(sendText(h, 2, 0, 109, "\x1bQ"), 0);
+    EXPECT_EQ(sendText(h, 2, 0, 96, "\x1bQ"), 0);
+}
+#endif
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
+#ifndef TEMUX_FAKE_HOST
+#include "simhost.h"
+#endif
 
 #include <QElapsedTimer>
 
@@ -12,16 +15,19 @@
 
 namespace temuxtests {
 
-#ifdef TEMUX_FAKE_HOST
-const char* const HostPassword = "SECRET";
+const char* const HostPassword = "TESTPW77";
+
 std::string logonLine()
 {
-    return "LOGON HOX,USER1   ,SECRET";
+    return std::string("LOGON HOX,USER1   ,") + HostPassword;
 }
-static void seedHost(const std::filesystem::path&) {}
-#else
-#include "simhost_seed.inc"
+
+static void seedHost([[maybe_unused]] const std::filesystem::path& machine)
+{
+#ifndef TEMUX_FAKE_HOST
+    simhost::seedHost(machine, "USER1", HostPassword);
 #endif
+}
 
 Machine::Machine(const std::string& name)
 {

@@ -73,15 +73,4 @@ EstimateReply readEstimateReply(const QString& screenText)
     return reply;
 }
 
-QString dvbdLine(const QString& replyMessage)
-{
-    return replyMessage.left(1);
-}
-
-bool isJobNotStarted(const QString& replyMessage)
-{
-    static const QString text = QStringLiteral("指定のジョブが起動されていません");
-    return replyMessage.left(16) == text;
-}
-
 }  // namespace estimate

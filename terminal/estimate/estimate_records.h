@@ -74,11 +74,4 @@ constexpr int EstimateRowCaptionLength = 30;
 // Reads the reply from the untrimmed screen text; a short text reads as blanks past its end.
 EstimateReply readEstimateReply(const QString& screenText);
 
-// The line that D.VBD receives after an execute that was not accepted: the first character of the
-// host's message, or an empty line.
-QString dvbdLine(const QString& replyMessage);
-
-// True when the host's message says that the job is not available (its first 16 characters).
-bool isJobNotStarted(const QString& replyMessage);
-
 }  // namespace estimate

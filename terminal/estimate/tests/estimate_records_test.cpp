@@ -123,15 +123,4 @@ TEST(EstimateReply, ShortScreenReadsAsBlanks)
     EXPECT_EQ(reply.rows[7].cd, blanks(30));
 }
 
-TEST(EstimateStatus, NoteLineAndJobNotStarted)
-{
-    EXPECT_EQ(dvbdLine(QStringLiteral("指定のジョブが起動されていません")), QStringLiteral("指"));
-    EXPECT_EQ(dvbdLine(QString()), QString());
-    EXPECT_TRUE(isJobNotStarted(QStringLiteral("指定のジョブが起動されていません（C40）")));
-    EXPECT_TRUE(isJobNotStarted(QStringLiteral("指定のジョブが起動されていません")));
-    EXPECT_FALSE(isJobNotStarted(QStringLiteral("指定のジョブが起動されていませ")));  // 15 characters
-    EXPECT_FALSE(isJobNotStarted(QStringLiteral("指定のジョ")));
-    EXPECT_FALSE(isJobNotStarted(QString()));
-}
-
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace term::test {
@@ -43,6 +44,7 @@ public:
     std::deque<int> readCodes;     // popped per read; 0 when empty
     std::deque<QString> screens;   // popped per successful read; the last one stays
     bool throwOnCall = false;      // as if the library could not be loaded
+    std::function<void()> onCall;  // run at every call (for example to move a test clock on)
 
     // The job screen and a reply screen with a status block after the last "/".
     static QString jobScreen() { return QStringLiteral("  MENU   JOB=      ") + QString(1900, u' '); }
@@ -56,6 +58,7 @@ public:
                       ::SendRecord* record, std::int32_t* apiReturn) override
     {
         if (throwOnCall) win::raise(win::ErrFileNotFound, QStringLiteral("TXBRIDGE.dll"));
+        if (onCall) onCall();
         Call c;
         c.send = true;
         c.handle = handle;
@@ -80,6 +83,7 @@ public:
                       std::int32_t* apiReturn) override
     {
         if (throwOnCall) win::raise(win::ErrFileNotFound, QStringLiteral("TXBRIDGE.dll"));
+        if (onCall) onCall();
         Call c;
         c.handle = handle;
         c.mode = control->ControlMode;

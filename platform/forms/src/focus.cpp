@@ -35,8 +35,12 @@ bool FocusTracker::moveTo(Control* control)
             applyQtFocus(control);
         return true;
     }
-    if (!control->canTakeFocus())
+    if (!control->canTakeFocus()) {
+        if (control->visible() && control->enabled() && !control->form().shown())
+            qWarning("forms: %s cannot take the focus while its form is not shown",
+                     qPrintable(control->name()));
         return false;
+    }
 
     Control* old = current_;
     const bool sameForm = old && &old->form() == &control->form();

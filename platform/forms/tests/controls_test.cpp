@@ -104,6 +104,20 @@ TEST(TextBox, KeyCodeZeroKeepsTheBoxFromActingOnTheKey)
     EXPECT_EQ(f->txtA->selStart(), 1) << "a passed-on Left moves the caret";
     EXPECT_EQ(seen, (std::vector<int>{37, 46, 8, 37}));
 
+    // Backspace handled by moving to another field: its character still goes to the box it was
+    // pressed in, which is empty and deletes nothing; the field reached keeps its text.
+    f->txtB->setFocus();
+    f->txtB->onKeyDown = [f](int& code, int) {
+        if (code == forms::keys::Back && f->txtB->text().isEmpty()) {
+            f->txtA->setFocus();
+            code = 0;
+        }
+    };
+    f->txtA->setSelStart(2);
+    pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(forms::activeControl(), f->txtA);
+    EXPECT_EQ(f->txtA->text(), "ab");
+
     // KeyPress with 0 swallows the character.
     f->txtA->onKeyPress = [](int& ascii) { if (ascii == 'x') ascii = 0; };
     f->txtA->setText("");
@@ -231,4 +245,31 @@ TEST(Controls, GeometryIsInTwipsAndColoursInFormsValues)
     EXPECT_EQ(pal.color(QPalette::Text), QColor(0, 255, 0));
     EXPECT_EQ(forms::toQColor(forms::colors::Yellow), QColor(255, 255, 0));
     EXPECT_EQ(forms::fromQColor(QColor(255, 0, 0)), forms::colors::Red);
+}
+
+TEST(Controls, ProgressBarPictureAndShapeKeepTheirValues)
+{
+    FormsCleanup cleanup;
+    auto* f = new forms::Form("Form5", 7785, 5370);
+    auto& bar = f->addProgressBar("ProgressBar1", 240, 3000, 7000, 300);
+    bar.setMax(12);
+    bar.setValue(5);
+    EXPECT_EQ(bar.value(), 5);
+    bar.setValue(99);
+    EXPECT_EQ(bar.value(), 12);
+    auto& picture = f->addImage("Picture1", 240, 3240, 3150, 1950);
+    EXPECT_FALSE(picture.loadPicture("/nonexistent/picture.bmp"));
+    EXPECT_TRUE(picture.picture().isNull());
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    picture.setStretch(true);
+    picture.setPicture(red);
+    auto& frame = f->addShape("Shape1", 240, 1080, 7335, 2055);
+    frame.setBorderColor(forms::colors::Blue);
+    f->show();
+    const QImage image = forms::formImage(*f);
+    const QPoint inPicture(forms::Screen::toPixelsX(240 + 1500), forms::Screen::toPixelsY(3240 + 900));
+    EXPECT_EQ(QColor(image.pixel(inPicture * image.devicePixelRatio())), QColor(Qt::red));
+    const QPoint onFrame(forms::Screen::toPixelsX(240 + 3000), forms::Screen::toPixelsY(1080));
+    EXPECT_EQ(QColor(image.pixel(onFrame * image.devicePixelRatio())), QColor(Qt::blue));
 }

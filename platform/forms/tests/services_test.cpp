@@ -1,6 +1,11 @@
 // Message boxes through the fake; beep, clock, sleep and end.
 #include "fixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest-spi.h>
 
 TEST(MessageBoxes, FakeRecordsEveryBoxAndAnswersFromItsQueue)
@@ -63,4 +68,53 @@ TEST(Services, FakePrintsRecordTheImageAndFailuresReachTheCaller)
     EXPECT_EQ(fake.printedImages[0].size(), f->widget()->size() * f->widget()->devicePixelRatio());
     fake.printFailure = "Printer error";
     EXPECT_THROW(forms::printForm(*f), forms::PrintError);
+}
+
+// The real boxes: Qt's message box with the style's icon and buttons, on top of everything.
+TEST(MessageBoxes, QtBoxShowsTheStyleAndReturnsTheButtonChosen)
+{
+    forms::setAppTitle("VELNOR 電子カタログ インストール");
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        bool onTop = false;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+    auto answerWith = [](QMessageBox::StandardButton button, Seen& seen) {
+        QTimer::singleShot(0, [button, &seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                seen.buttons << QString::number(box->standardButton(b));
+            seen.onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            seen.modality = box->windowModality();
+            box->button(button)->click();
+        });
+    };
+    Seen seen;
+    answerWith(QMessageBox::Retry, seen);
+    EXPECT_EQ(forms::msgBox("画面ＯＰＥＮ失敗 ERROR-CODE = 1F", 4133, "TEMUX"), forms::mb::Retry);
+    EXPECT_EQ(seen.title, "TEMUX");
+    EXPECT_EQ(seen.text, "画面ＯＰＥＮ失敗 ERROR-CODE = 1F");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons.size(), 2);
+    EXPECT_TRUE(seen.onTop);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+
+    Seen second;
+    answerWith(QMessageBox::Ok, second);
+    EXPECT_EQ(forms::msgBox("フロッピーを抜いてください。", 48), forms::mb::OK);
+    EXPECT_EQ(second.title, "VELNOR 電子カタログ インストール");
+    EXPECT_EQ(second.icon, QMessageBox::Warning);
+    EXPECT_EQ(second.buttons, QStringList{QString::number(QMessageBox::Ok)});
+    EXPECT_FALSE(second.onTop);
+
+    Seen third;
+    answerWith(QMessageBox::Cancel, third);
+    EXPECT_EQ(forms::msgBox("x", 4096 + 16 + 1, "t"), forms::mb::Cancel);
+    EXPECT_EQ(third.icon, QMessageBox::Critical);
 }

@@ -233,6 +233,8 @@ bool prevInstance()
     InstanceState& s = state();
     if (s.decided)
         return s.previous;
+    if (!QCoreApplication::instance())
+        return false;  // asked before the program started: decide later
     s.decided = true;
     s.name = instanceServerName(exeName());
     // Two copies starting together must not both become the first.

@@ -1,0 +1,127 @@
+// Unshipped sales end to end, as real processes against the real temux daemon and the simulated
+// host: QL6BEGIN opens the day's session, the catalog hands over 10 part numbers for A01, the
+// terminal is driven through two pages (F10, F6, F10) and F3, and QL6STOP ends the day.
+#include "installed_machine.h"
+#include "simhost.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString fixed(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+
+struct Item {
+    QString m, h1, h2, h3, quantity;
+};
+
+// Ten parts of the host's sample that are still sold, with quantities 1 to 10.
+std::vector<Item> sampleItems()
+{
+    std::vector<Item> items;
+    for (const auto& p : simhost::sampleParts()) {
+        if (p.discontinued || items.size() == 10)
+            continue;
+        items.push_back({QStringLiteral("1"), QString::fromStdString(p.h1), QString::fromStdString(p.h2),
+                         QString::fromStdString(p.h3), QString::number(items.size() + 1)});
+    }
+    return items;
+}
+
+// The hand-over of the catalog application: the job code, then 20 characters an item.
+QString handOver(const std::vector<Item>& items)
+{
+    QString line = fixed(QStringLiteral("A01"), 20);
+    for (const Item& it : items)
+        line += fixed(it.m, 1) + fixed(it.h1, 5) + fixed(it.h2, 5) + fixed(it.h3, 4) +
+                QStringLiteral("%1").arg(it.quantity.toInt(), 5, 10, QChar(u'0'));
+    return line;
+}
+
+void writeSettings(testsupport::InstalledMachine& m)
+{
+    const auto& o = m.options();
+    m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\DENSETUP.FIL"), {QStringLiteral("00001") + QString(45, u'0')});
+    m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\LOGON.FIL"),
+                {QStringLiteral("LOGN") + fixed(o.hostUser, 8) + fixed(o.hostPassword, 8) + QStringLiteral("0000000000")});
+    m.writeFile(QStringLiteral("C:\\VELNOR\\QL6DATA\\DLAY.VBD"), {QStringLiteral("5")});
+}
+
+}  // namespace
+
+TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
+{
+    testsupport::InstalledMachine m;
+    writeSettings(m);
+    const std::vector<Item> items = sampleItems();
+    ASSERT_EQ(items.size(), 10u);
+    const QString customer = QString::fromStdString(simhost::sampleCustomers().at(0).code);
+
+    const auto begin = m.run(QStringLiteral("QL6BEGIN"));
+    ASSERT_EQ(begin.exitCode, 0) << begin.err.toStdString();
+    m.writeFile(QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL"), {handOver(items)});
+
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("keys.txt"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("expect frmGAMEN1\n"
+                               "type %1\n"
+                               "key F10\n"
+                               "expect frmGAMEN2\n"
+                               "key F6\n"
+                               "expect frmGAMEN1\n"
+                               "key F10\n"
+                               "expect frmGAMEN2\n"
+                               "key F3\n")
+                    .arg(customer)
+                    .toUtf8());
+    }
+    const auto term = m.run(QStringLiteral("sales_e2e_term"), {script}, 90000);
+    EXPECT_EQ(term.exitCode, 0) << term.err.toStdString();
+    EXPECT_FALSE(term.timedOut);
+    for (const auto& box : m.shownBoxes())
+        ADD_FAILURE() << "box: " << box.text.toStdString();
+
+    const auto stop = m.run(QStringLiteral("QL6STOP"));
+    EXPECT_EQ(stop.exitCode, 0) << stop.err.toStdString();
+
+    // The host recorded both requests with every part number and quantity.
+    const auto record = simhost::readSalesRecord(m.path());
+    ASSERT_EQ(record.size(), 2u);
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n + 1);
+        const std::string& request = record[n / 8].request;
+        ASSERT_EQ(request.size(), 204u);
+        const int i = n % 8 + 1;
+        const int s = 21 * i + 16 - 1;  // 0-based start of row i
+        const Item& it = items[n];
+        EXPECT_EQ(request.substr(s, 1), it.m.toStdString());
+        EXPECT_EQ(request.substr(s + 1, 5), fixed(it.h1, 5).toStdString());
+        EXPECT_EQ(request.substr(s + 6, 5), fixed(it.h2, 5).toStdString());
+        EXPECT_EQ(request.substr(s + 11, 4), fixed(it.h3, 4).toStdString());
+        EXPECT_EQ(request.substr(s + 15, 5), fixed(it.quantity, 5).toStdString());
+    }
+    for (const auto& entry : record) {
+        EXPECT_EQ(entry.request.substr(0, 3), "A01");
+        EXPECT_EQ(entry.request.substr(3, 5), customer.toStdString());
+    }
+    // Rows 3-8 of the second page are empty.
+    EXPECT_EQ(record[1].request.substr(21 * 3 + 16 - 1), std::string(204 - (21 * 3 + 15), ' '));
+
+    EXPECT_FALSE(m.fileExists(QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL")));
+    EXPECT_EQ(m.readFile(QStringLiteral("c:\\VELNOR\\work\\duble.vbd")), QByteArray(" \r\n"));
+    EXPECT_EQ(m.readFile(QStringLiteral("c:\\VELNOR\\work\\Oncheck.VBD")), QByteArray(" \r\n"));
+    EXPECT_FALSE(m.temuxLog().contains(m.options().hostPassword));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -8,7 +8,39 @@
     14 TemuxScreenEnd  15 TemuxScreenStatus 16 TemuxScreen   17 TemuxDcOpen
     18 TemuxDcClose    19 TemuxDcRead     20 TemuxDcWrite    21 TemuxDfOpen
     22 TemuxDfClose    23 TemuxDfWaitStart 24 TemuxDfSetPara 25 TemuxDfWhatIs
-    26 TemuxDfCancel */
+    26 TemuxDfCancel
+
+   What the functions do here:
+   - Sessions belong to the machine's temux daemon (started by TemuxOpen when none answers) and
+     outlive the programs. Handles are given lowest free first, from 1, at most 8. A handle in a
+     32-bit slot counts by its low 16 bits; 0 and negative handles are never valid.
+   - TemuxClose(1, ...) closes every session that is open and not connected (code 0 when it closed
+     at least one); other selectors are not supported.
+   - TemuxConnect: the connection path "SIM" (or empty) is the simulated host; any other path is
+     refused (TEMUX_E_HOST). The connection text is not used.
+   - TemuxDisconnect: 0 only for a connected session, which stays open; ends every wait on it.
+   - TemuxSend: the DescLength bytes at DescText (0 to 4097), then the attention key; the sixth
+     argument is the input field (-1 at the cursor). ControlWait counts seconds. Mode 2 sends at
+     once and fails while the keyboard is locked; any other mode waits up to ControlWait for the
+     keyboard, sends, and waits up to ControlWait for the host's answer. A send that reached the
+     host succeeds even when its answer is late. ESC "Q" at the start of the data is the keyboard
+     reset and is taken while the keyboard is locked.
+   - TemuxRecv: mode 0 hands out the current screen at once; any other mode first waits up to
+     ControlWait seconds for a new screen. The block holds 1920 bytes (24 rows of 80, code page
+     932, no line ends), no extra fields, and lives until TemuxRelease takes it back. A failed read
+     hands out nothing. The receive areas are never touched.
+   - TemuxSense: code 0; the head (2 bytes) is zeroed, and of the body (8 bytes) byte 2 is the
+     sense flag: 1 = "send PF3 before ending", when the user closed the emulator screen while the
+     session was connected, after pressing attention keys on it (the last one not PF3), and the
+     host is not at its business menu. The flag is readable until the screen is started again.
+   - TemuxScreenStart shows the emulator screen (a window of the calling program, above its
+     windows); TemuxScreenWait returns when the user closes it, or the session is disconnected or
+     closed by anyone, or the daemon goes away; TemuxScreenEnd takes it down (again: harmless).
+   - TemuxInform checks the handle and does nothing else. TemuxStatus, TemuxScreen,
+     TemuxScreenStatus and the Dc and Df families are not supported: they write nothing but the
+     code (TemuxDcRead never hands out a block).
+   - Every result equals the completion code, which is also written through the second argument
+     when that is not null. */
 #pragma once
 #include <stdint.h>
 

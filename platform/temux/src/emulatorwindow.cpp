@@ -3,6 +3,7 @@
 #include "client.h"
 #include "simhost.h"
 #include "temuxapi.h"
+#include "win/win.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <iconv.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,61 +27,12 @@ constexpr int WatchMs = 500;
 
 QString fromCp932(const char* bytes, std::size_t length)
 {
-    iconv_t cd = ::iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes, static_cast<qsizetype>(length));
-    QByteArray out(static_cast<qsizetype>(length * 4 + 4), '\0');
-    char* in = const_cast<char*>(bytes);
-    std::size_t inLeft = length;
-    char* o = out.data();
-    std::size_t outLeft = static_cast<std::size_t>(out.size());
-    while (inLeft > 0) {
-        if (::iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                break;
-            // A broken byte shows as one replacement character.
-            ++in;
-            --inLeft;
-            if (outLeft >= 3) {
-                std::memcpy(o, "\xEF\xBF\xBD", 3);
-                o += 3;
-                outLeft -= 3;
-            }
-        }
-    }
-    ::iconv_close(cd);
-    return QString::fromUtf8(out.constData(), o - out.constData());
+    return win::fromAnsi(bytes, length);
 }
 
 QByteArray toCp932(const QString& text)
 {
-    iconv_t cd = ::iconv_open("CP932", "UTF-8");
-    QByteArray utf8 = text.toUtf8();
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return text.toLatin1();
-    QByteArray out(utf8.size() * 2 + 4, '\0');
-    char* in = utf8.data();
-    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
-    char* o = out.data();
-    std::size_t outLeft = static_cast<std::size_t>(out.size());
-    while (inLeft > 0) {
-        if (::iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                break;
-            // A character the code page lacks: skip its UTF-8 bytes, type a question mark.
-            do {
-                ++in;
-                --inLeft;
-            } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-            if (outLeft > 0) {
-                *o++ = '?';
-                --outLeft;
-            }
-        }
-    }
-    ::iconv_close(cd);
-    out.truncate(o - out.constData());
-    return out;
+    return win::toAnsi(text);
 }
 
 bool leadByte(unsigned char b)

@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include "win/win.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -56,11 +58,7 @@ bool readAll(int fd, void* data, std::size_t length, int timeoutMs)
 
 std::filesystem::path machineDirectory()
 {
-    const char* m = std::getenv("VELNOR_MACHINE");
-    if (m && *m)
-        return std::filesystem::path(m);
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/") / ".local/share/velnor/machine";
+    return win::machineDir();
 }
 
 std::filesystem::path temuxDirectory(const std::filesystem::path& machine)

@@ -61,7 +61,7 @@ struct ReplyHead {
 bool writeAll(int fd, const void* data, std::size_t length);
 bool readAll(int fd, void* data, std::size_t length, int timeoutMs);
 
-// The machine directory (VELNOR_MACHINE, default ~/.local/share/velnor/machine).
+// The machine directory, as the platform layer names it.
 std::filesystem::path machineDirectory();
 std::filesystem::path temuxDirectory(const std::filesystem::path& machine);
 inline constexpr const char* SocketName = "temux.sock";

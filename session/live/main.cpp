@@ -11,6 +11,9 @@
 #include "txbridge.h"
 #include "win/win.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -147,6 +150,7 @@ private:
     {
         if (leaving_)
             return;
+        coverTheScreen();
         inSession_ = true;
         QString failure;
         try {
@@ -163,6 +167,18 @@ private:
         }
         unload();
         clearMarker();
+    }
+
+    // Maximised covers the screen where a window manager maximises the window; without one the
+    // cover is given the whole screen here.
+    void coverTheScreen()
+    {
+        QWidget* w = widget();
+        if (!w || !w->screen())
+            return;
+        const QRect area = w->screen()->availableGeometry();
+        if (w->width() < area.width() || w->height() < area.height())
+            w->setGeometry(area);
     }
 
     // The emulator screen for the stored session: started (with retries), waited for, PF3 when

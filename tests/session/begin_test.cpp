@@ -48,6 +48,8 @@ struct EmuCase {
     const char* path;      // as KC_CONNECT got it
 };
 
+void PrintTo(const EmuCase& c, std::ostream* os) { *os << c.name; }
+
 class Ql6BeginEmu : public ::testing::TestWithParam<EmuCase> {};
 
 TEST_P(Ql6BeginEmu, ConnectionPath)
@@ -163,6 +165,8 @@ struct FailureCase {
     const char* mentions;  // in the box's text
     bool storesHandle;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class Ql6BeginFailure : public ::testing::TestWithParam<FailureCase> {};
 

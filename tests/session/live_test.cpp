@@ -64,6 +64,8 @@ struct MarkerCase {
     bool written;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
 class Ql6LiveMarker : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(Ql6LiveMarker, AtLoadAndAtTheEnd)
@@ -105,6 +107,8 @@ struct SenseCase {
     int injectedCode;  // -1: the emulator's own answer
     bool pf3;
 };
+
+void PrintTo(const SenseCase& c, std::ostream* os) { *os << c.name; }
 
 class Ql6LiveSense : public ::testing::TestWithParam<SenseCase> {};
 
@@ -214,6 +218,8 @@ struct LiveFailure {
     std::function<void(InstalledMachine&)> arrange;
     const char* mentions;
 };
+
+void PrintTo(const LiveFailure& c, std::ostream* os) { *os << c.name; }
 
 class Ql6LiveFailure : public ::testing::TestWithParam<LiveFailure> {};
 

@@ -141,6 +141,8 @@ struct StopFailure {
     const char* calls;  // the recorded calls, joined by "|"
 };
 
+void PrintTo(const StopFailure& c, std::ostream* os) { *os << c.name; }
+
 class Ql6StopFailure : public ::testing::TestWithParam<StopFailure> {};
 
 TEST_P(Ql6StopFailure, SilentAndMarkersCleared)

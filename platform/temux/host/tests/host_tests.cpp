@@ -454,10 +454,10 @@ TEST_F(HostTest, DoubleByteTextInARequestIsReadByBytes)
     ASSERT_EQ(b.size(), 206u);
     b.resize(204);  // the terminal sends the first 204 bytes
     ASSERT_TRUE(enter(b));
-    // The two extra bytes move the rows: the host finds no such part number, and the screen
-    // holds no broken character.
+    // The two extra bytes move every later field: the host refuses what it reads there (here the
+    // branch, which now holds "K2"), and the screen holds no broken character.
     const QString s = screen();
-    EXPECT_TRUE(status(s).message.startsWith(Q("品番が登録されていません（Ｎｏ．１）")));
+    EXPECT_TRUE(status(s).message.startsWith(Q("拠点"))) << status(s).message.toStdString();
     EXPECT_FALSE(s.contains(QChar(0xFFFD)));
     EXPECT_TRUE(readSalesRecord(machine.path()).empty());
 }

@@ -57,7 +57,7 @@ private:
     KcRecv recv_ = nullptr;
 };
 
-std::unique_ptr<LibraryBridge>& libraryBridge()
+std::unique_ptr<LibraryBridge>& librarySlot()
 {
     static std::unique_ptr<LibraryBridge> bridge;
     return bridge;
@@ -81,17 +81,22 @@ bool showsJobScreen() { return terminal().ScreenRecord.ScreenText.str().contains
 
 }  // namespace
 
-HostBridge& bridge()
+HostBridge& libraryBridge()
 {
-    if (testBridge) return *testBridge;
-    auto& b = libraryBridge();
+    auto& b = librarySlot();
     if (!b) b = std::make_unique<LibraryBridge>();
     return *b;
 }
 
+HostBridge& bridge()
+{
+    if (testBridge) return *testBridge;
+    return libraryBridge();
+}
+
 void setBridgeForTesting(HostBridge* b) { testBridge = b; }
 
-void unloadBridge() { libraryBridge().reset(); }
+void unloadBridge() { librarySlot().reset(); }
 
 // ---------------------------------------------------------------------------------------------
 // Sends and reads.

@@ -39,6 +39,8 @@ public:
 HostBridge& bridge();
 // Null restores the library bridge. The caller keeps ownership.
 void setBridgeForTesting(HostBridge* bridge);
+// The library bridge itself, whatever a test set (a test's bridge can forward to it).
+HostBridge& libraryBridge();
 // Unloads the library bridge (tests that change the machine between cases).
 void unloadBridge();
 

@@ -10,7 +10,9 @@ namespace {
 const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
 
 constexpr double BoxHeight = 255;
-constexpr double LabelHeight = 255;
+// Labels are a little taller than a line of the 12-point font, so that a display wider than the
+// design (the font follows the horizontal ratio) clips less of the glyphs.
+constexpr double LabelHeight = 285;
 
 // The header columns: caption label and text, field, the column's dividers, field left, width,
 // MaxLength, centred. In the order of the request's header fields.
@@ -70,7 +72,7 @@ void FrmGamen1::placeFrame()
 {
     // The frame's controls where this screen has them.
     jobLabel().move(120, 120, 1095, LabelHeight);
-    titleLabel().move(3480, 120, 2175, LabelHeight);
+    titleLabel().move(3480, 120, 2175, 290);  // inside its box (60-420)
     const struct { const char* name; double x1, y1, x2, y2; } box[] = {
         {"linTitleTop", 3360, 60, 5760, 60}, {"linTitleBottom", 3360, 420, 5760, 420},
         {"linTitleLeft", 3360, 60, 3360, 420}, {"linTitleRight", 5760, 60, 5760, 420}};

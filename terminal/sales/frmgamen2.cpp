@@ -8,7 +8,9 @@ namespace sales {
 
 namespace {
 
-constexpr double LabelHeight = 255;
+// Labels are a little taller than a line of the 12-point font, so that a display wider than the
+// design (the font follows the horizontal ratio) clips less of the glyphs.
+constexpr double LabelHeight = 285;
 
 // Header: caption label and text, value label, column dividers, value left and width.
 struct HeaderColumn {
@@ -86,7 +88,7 @@ void FrmGamen2::placeFrame()
 {
     // The frame's controls where this screen has them.
     jobLabel().move(240, 120, 1095, LabelHeight);
-    titleLabel().move(3510, 120, 2355, LabelHeight);
+    titleLabel().move(3510, 120, 2355, 290);  // inside its box (60-420)
     const struct { const char* name; double x1, y1, x2, y2; } box[] = {
         {"linTitleTop", 3480, 60, 5880, 60}, {"linTitleBottom", 3480, 420, 5880, 420},
         {"linTitleLeft", 3480, 60, 3480, 420}, {"linTitleRight", 5880, 60, 5880, 420}};
@@ -154,10 +156,11 @@ void FrmGamen2::buildDesign()
     no.setAlignment(forms::align::Center);
     for (int f = 0; f < ReplyRowFieldCount; ++f) {
         const RowColumn& col = RowColumns[f];
-        const bool twoLines = f == RFcL;
+        // "F C" stands on two lines; "ﾙｰﾄ外" is wider than its column and wraps to a second one.
+        const bool twoLines = f == RFcL || f == RRgL;
         forms::Label& heading =
-            addFieldLabel(QString::fromLatin1(col.headingName), col.left, twoLines ? 2070 : 2160, col.width,
-                          twoLines ? 2 * LabelHeight : LabelHeight, QString::fromUtf16(col.heading));
+            addFieldLabel(QString::fromLatin1(col.headingName), col.left, twoLines ? 2055 : 2160, col.width,
+                          twoLines ? 450 : LabelHeight, QString::fromUtf16(col.heading));
         heading.setAlignment(forms::align::Center);
         rows[f] = &addArray<forms::Label>(QString::fromLatin1(col.rowName));
     }

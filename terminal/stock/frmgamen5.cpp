@@ -20,7 +20,7 @@ const char16_t* const RowNumbers[4] = {u"１", u"２", u"３", u"４"};
 
 FrmGamen5::FrmGamen5() : InputScreen(designOf(ScreenId::Gamen5))
 {
-    placeTopBand(*this, {120, 3600, 1920, 3480, 5640, 6840, 7440, 8520, 6840, 120, 9495});
+    placeTopBand(*this, {120, 3600, 2040, 3480, 5640, 6840, 7440, 8520, 6840, 120, 9495});
     promptLabel().setCaption(Prompt);
     buildDesign();
     buildChain();

@@ -38,7 +38,7 @@ const char16_t* const RowNumbers[4] = {u"１", u"２", u"３", u"４"};
 
 FrmGamen6::FrmGamen6() : ConfirmationScreen(designOf(ScreenId::Gamen6))
 {
-    placeTopBand(*this, {120, 3600, 1920, 3480, 5640, 7080, 7680, 8760, 0, 0, 9615});
+    placeTopBand(*this, {120, 3600, 2040, 3480, 5640, 7080, 7680, 8760, 0, 0, 9615});
     promptLabel().setCaption(StockPressKeyText);
     buildDesign();
     onActivate = [this] {

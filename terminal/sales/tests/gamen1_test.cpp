@@ -357,3 +357,35 @@ TEST_F(SalesTest, ButtonKeys)
     EXPECT_EQ(requests().size(), 1u);
     EXPECT_NE(current<FrmGamen2>(), nullptr);
 }
+
+TEST_F(SalesTest, ButtonsConsumeKeysAsEachScreenDoes)
+{
+    // frmGAMEN1's cancel button consumes Space; frmGAMEN3's passes it on, so Space presses it.
+    FrmGamen1* g = open1();
+    g->txtUsercode->setText("1");
+    forms::test::pressKey(*g->button(term::Role::Cancel), Qt::Key_Space);
+    EXPECT_EQ(g->txtUsercode->text(), QStringLiteral("1"));
+    g->unload();
+    forms::test::flushDeletes();
+
+    term::TerminalScreen* g3 = term::openScreen(term::ScreenId::Gamen3);
+    ASSERT_NE(g3, nullptr);
+    auto* usercode = dynamic_cast<forms::TextBox*>(g3->control(QStringLiteral("txtUsercode")));
+    ASSERT_NE(usercode, nullptr);
+    usercode->setText("1");
+    forms::test::pressKey(*g3->button(term::Role::Cancel), Qt::Key_Space);
+    EXPECT_EQ(usercode->text(), QString());
+    g3->unload();
+    forms::test::flushDeletes();
+
+    // Confirmation screens consume every key on every button: Space and Enter switch nothing.
+    auto* g2 = dynamic_cast<FrmGamen2*>(term::openScreen(term::ScreenId::Gamen2));
+    ASSERT_NE(g2, nullptr);
+    forms::test::pressKey(*g2->button(term::Role::Sales), Qt::Key_Space);
+    forms::test::pressKey(*g2->button(term::Role::Sales), Qt::Key_Return);
+    EXPECT_EQ(current<FrmGamen2>(), g2);
+    // A function key on any button runs its own button's Click: F9 opens the estimate screen.
+    forms::test::pressKey(*g2->button(term::Role::Print), Qt::Key_F9);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->id(), term::ScreenId::Gamen3);
+}

@@ -1,0 +1,221 @@
+#include "screenprint.h"
+
+#include "forms/focus.h"
+#include "forms/msgbox.h"
+#include "forms/printing.h"
+#include "frame/screenframe.h"
+#include "terminalstate.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace term {
+
+namespace {
+
+constexpr forms::Color Paper = forms::colors::White;
+constexpr forms::Color Ink = forms::colors::Black;
+
+// The overlay's design (twips).
+constexpr double OverlayWidth = 9660;
+constexpr double OverlayHeight = 6915;
+
+bool isMessageLabel(const TerminalScreen& screen, const forms::Control* c)
+{
+    return c == screen.lblWar() || c == &screen.promptLabel() || c == &screen.lblError2();
+}
+
+// Where the focus goes once the print button is back: the execute button on the unshipped
+// sales input screen, the first M field on the stock inquiry input screen, nowhere else.
+forms::Control* focusAfterPrint(TerminalScreen& screen)
+{
+    switch (screen.id()) {
+    case ScreenId::Gamen1: return screen.button(Role::Execute);
+    case ScreenId::Gamen5: return screen.control(QStringLiteral("txtM"), 1);
+    default: return nullptr;
+    }
+}
+
+// Brings the screen back from the print: its colours, the overlay gone, the screen active with
+// its focused control getting the focus back, the print button shown. Runs once, also when the
+// print leaves by an exception.
+class Restore {
+public:
+    Restore(TerminalScreen& screen, forms::CommandButton& print, PrintOverlay* overlay)
+        : screen_(&screen), print_(&print), overlay_(overlay)
+    {
+    }
+    ~Restore()
+    {
+        try {
+            run();
+        } catch (...) {
+            // Nothing may leave a destructor; the colours and the button are set first.
+        }
+    }
+    void run()
+    {
+        if (done_) return;
+        done_ = true;
+        if (!screen_) return;
+        setScreenColours(*screen_);
+        if (overlay_) overlay_->unload();
+        screen_->activateWindow();
+        forms::FocusTracker& tracker = forms::FocusTracker::instance();
+        if (forms::Control* c = tracker.current(); c && &c->form() == screen_.data())
+            tracker.rerunGotFocus();
+        if (screen_ && print_) print_->setVisible(true);
+    }
+
+private:
+    QPointer<TerminalScreen> screen_;
+    forms::CommandButton* print_;
+    QPointer<PrintOverlay> overlay_;
+    bool done_ = false;
+};
+
+// The caret of the focused text box is no part of the paper (and would make two prints of the
+// same screen differ with its blinking): it is not drawn while the form is printed. The box's
+// Locked property is the program's and is left as it is.
+class CaretHidden {
+public:
+    explicit CaretHidden(TerminalScreen& screen)
+    {
+        forms::Control* c = forms::FocusTracker::instance().current();
+        if (!c || &c->form() != &screen || c->kind() != forms::Kind::TextBox) return;
+        edit_ = qobject_cast<QLineEdit*>(c->widget());
+        if (edit_ && !edit_->isReadOnly())
+            edit_->setReadOnly(true);
+        else
+            edit_ = nullptr;
+    }
+    ~CaretHidden()
+    {
+        if (edit_) edit_->setReadOnly(false);
+    }
+    CaretHidden(const CaretHidden&) = delete;
+    CaretHidden& operator=(const CaretHidden&) = delete;
+
+private:
+    QPointer<QLineEdit> edit_;
+};
+
+}  // namespace
+
+PrintOverlay::PrintOverlay() : Form(QStringLiteral("Form1"), OverlayWidth, OverlayHeight)
+{
+    setBorderStyle(0);
+    setControlBox(false);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(false);
+    setShowWithoutActivating(true);
+    setBackColor(forms::colors::Black);
+    setWindowState(forms::WindowState::Maximized);
+
+    label1_ = &addLabel(QStringLiteral("Label1"), 720, 3720, 8292, 492);
+    label1_->setCaption(PrintingCaption);
+    label1_->setAlignment(forms::align::Center);
+    label1_->setForeColor(forms::colors::White);
+    label1_->setBackColor(forms::colors::Black);
+    label1_->setFontName(QStringLiteral("ＭＳ Ｐゴシック"));
+    label1_->setFontSize(18);
+    label1_->setFontBold(true);
+
+    onLoad = [this] {
+        terminal().ScaleEnabled = 1;
+        FitFormToScreen(*this, 2);
+    };
+}
+
+void setPaperColours(TerminalScreen& screen)
+{
+    screen.setBackColor(Paper);
+    for (forms::Control* c : screen.controls()) {
+        switch (c->kind()) {
+        case forms::Kind::Label:
+        case forms::Kind::TextBox:
+            c->setBackColor(Paper);
+            c->setForeColor(Ink);
+            break;
+        case forms::Kind::Line: static_cast<forms::Line*>(c)->setBorderColor(Ink); break;
+        default: break;
+        }
+    }
+}
+
+void setScreenColours(TerminalScreen& screen)
+{
+    screen.setBackColor(look::Background);
+    for (forms::Control* c : screen.controls()) {
+        switch (c->kind()) {
+        case forms::Kind::Label:
+            c->setBackColor(look::Background);
+            c->setForeColor(c == &screen.titleLabel() ? look::Title
+                            : isMessageLabel(screen, c) ? look::Message
+                                                        : look::Text);
+            break;
+        case forms::Kind::TextBox:
+            c->setBackColor(look::Background);
+            c->setForeColor(look::Text);
+            break;
+        case forms::Kind::Line: static_cast<forms::Line*>(c)->setBorderColor(look::Ruling); break;
+        default: break;
+        }
+    }
+}
+
+QString printFailureText(const QString& reason)
+{
+    QString text = QStringLiteral("印刷できませんでした。");
+    if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
+    return text;
+}
+
+bool printScreen(TerminalScreen& screen)
+{
+    forms::CommandButton* print = screen.button(Role::Print);
+    if (!print) return false;
+    QPointer<TerminalScreen> self(&screen);
+
+    // The overlay first, then the print button goes: from here on a print is under way.
+    auto* overlay = new PrintOverlay;
+    QString failure;
+    bool printed = false;
+    {
+        Restore restore(screen, *print, overlay);
+        overlay->show();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            overlay->widget()->raise();  // (the offscreen platform has no stacking)
+        print->setVisible(false);
+        // Let the display draw the overlay before the screen changes colour; no input is taken
+        // meanwhile (a queued key must not run in the middle of the print).
+        overlay->refresh();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        if (!self) return false;
+
+        setPaperColours(screen);
+        try {
+            CaretHidden caret(screen);
+            forms::printForm(screen);
+            printed = true;
+        } catch (const forms::PrintError& e) {
+            failure = e.text();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        restore.run();
+    }
+    if (!self) return printed;
+
+    if (forms::Control* target = focusAfterPrint(screen); target && target->canTakeFocus())
+        target->setFocus();
+    if (!printed) forms::msgBox(printFailureText(failure), forms::mb::SystemModal + forms::mb::Exclamation);
+    return printed;
+}
+
+}  // namespace term

@@ -1,6 +1,7 @@
 #include "screenframe.h"
 
 #include "startup.h"
+#include "printing/screenprint.h"
 
 #include "forms/msgbox.h"
 #include "forms/screen.h"
@@ -310,7 +311,7 @@ bool TerminalScreen::dispatchFunctionKey(int keyCode)
     return true;
 }
 
-void TerminalScreen::onPrint() {}
+void TerminalScreen::onPrint() { printScreen(*this); }
 
 bool TerminalScreen::partsPending() const { return false; }
 

@@ -82,10 +82,10 @@ EmulatorWindow::EmulatorWindow(int handle, QWidget* transientParent)
 
     const int fd = client::openConnection();
     watchSocket_ = fd;
-    if (fd < 0)
-        connected_ = false;
-    else
+    if (fd >= 0)
         watcher_ = std::thread([this] { watchLoop(); });
+    else  // the daemon went away just now: the wait must not last
+        QMetaObject::invokeMethod(this, [this] { update(WatchGone, false, {}, true); }, Qt::QueuedConnection);
 }
 
 EmulatorWindow::~EmulatorWindow()
@@ -121,7 +121,6 @@ void EmulatorWindow::watchLoop()
         serial = static_cast<std::uint32_t>(r.value[1]);
         state = r.value[0];
         locked = r.value[2];
-        QPointer<EmulatorWindow> self(this);
         QMetaObject::invokeMethod(
             this, [this, s = state, l = locked != 0, screen, gone] { update(s, l, screen, gone); }, Qt::QueuedConnection);
         if (gone)
@@ -194,11 +193,11 @@ void EmulatorWindow::press(int aid, const QByteArray& data)
         return;
     }
     auto r = client::call(Op::Send, handle_, {2, 0, aid, -1}, std::string(data.constData(), data.size()), FromScreen);
-    if (r.code != TEMUX_OK) {
+    if (r.code != TEMUX_OK)
         QApplication::beep();
-        return;
-    }
-    typed_.clear();
+    // A locked keyboard took nothing: the typed text stays for the next try.
+    if (r.code != TEMUX_E_LOCKED)
+        typed_.clear();
     QWidget::update();
 }
 

@@ -4,8 +4,8 @@
 // Keys: typed text collects on the status row (Backspace takes back); Enter sends it with the
 // Enter key; F1-F12 are PF1-PF12 and Shift+F1-F12 PF13-PF24 (each sending the typed text too);
 // Esc is Clear; Alt+1/2/3 are PA1-PA3; Ctrl+R is the keyboard reset. Every key goes to the session
-// at once; while the host has the keyboard locked a key is refused with a beep and the typed text
-// stays.
+// at once and takes the typed text with it; while the host has the keyboard locked a key is
+// refused with a beep and the typed text stays.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +19,8 @@ namespace temux {
 
 class EmulatorWindow : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QByteArray screenText READ screenBytes)
+    Q_PROPERTY(QString typed READ typed)
 public:
     enum class End { None, User, SessionGone };
 

@@ -140,17 +140,23 @@ TEST(Screen, ShowsTheHostAndSendsWhatTheUserTypes)
     ASSERT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
     QWidget* w = emulatorWindow();
     ASSERT_NE(w, nullptr);
+    auto shows = [w](const char* text) {
+        for (int i = 0; i < 1000 && !w->property("screenText").toByteArray().contains(text); ++i)
+            QTest::qWait(10);
+        return w->property("screenText").toByteArray().contains(text);
+    };
+    EXPECT_FALSE(shows("JOB="));  // the logon screen
+    EXPECT_EQ(w->property("screenText").toByteArray().size(), 1920);
+
+    QTest::keyClicks(w, QStringLiteral("LOGOFX"));
+    QTest::keyClick(w, Qt::Key_Backspace);
+    EXPECT_EQ(w->property("typed").toString(), QStringLiteral("LOGOF"));
+    QTest::keyClick(w, Qt::Key_Escape);  // Clear takes the typed text with it
+    EXPECT_EQ(w->property("typed").toString(), QString());
     typeLogon(w);
     // The typed logon reached the host, and its job screen comes back to the window.
     EXPECT_NE(readScreen(h).find("JOB="), std::string::npos);
-    QByteArray shown;
-    for (int i = 0; i < 500 && !shown.contains("JOB="); ++i) {
-        QTest::qWait(10);
-        w->grab();  // paints
-        shown = w->property("screenText").toByteArray();
-        if (shown.isEmpty())
-            break;
-    }
+    EXPECT_TRUE(shows("JOB="));
     TemuxScreenEnd(h, &code);
     EXPECT_EQ(emulatorWindow(), nullptr);
     // Started again after its end: allowed.

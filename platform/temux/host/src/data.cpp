@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,14 @@ std::string pad(const std::string& s, size_t width)
 
 std::string ansi(const char* utf8)
 {
+    // The host's texts are few and fixed: each is converted once per thread.
+    thread_local std::unordered_map<std::string, std::string> converted;
+    const auto it = converted.find(utf8);
+    if (it != converted.end()) return it->second;
     const QByteArray b = win::toAnsi(QString::fromUtf8(utf8));
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
+    std::string r(b.constData(), static_cast<size_t>(b.size()));
+    if (converted.size() < 4096) converted.emplace(utf8, r);
+    return r;
 }
 
 bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -366,7 +373,6 @@ void Switches::refresh()
 
 std::string Switches::value(const std::string& name)
 {
-    refresh();
     const auto it = values_.find(name);
     return it == values_.end() ? std::string() : it->second;
 }
@@ -391,6 +397,7 @@ bool Switches::take(const std::string& name)
         acted = true;  // the switch is set; it goes on acting until the file can be changed
     }
     seen_.reset();
+    refresh();
     return acted;
 }
 
@@ -409,6 +416,7 @@ std::string Switches::takeValue(const std::string& name)
         taken = value(name);
     }
     seen_.reset();
+    refresh();
     return taken;
 }
 

@@ -170,6 +170,7 @@ public:
 
     std::string readScreen() override
     {
+        switches_.refresh();
         if (switches_.take("failread")) return {};
         settle();
         std::string out = visible_;
@@ -197,6 +198,7 @@ public:
     bool send(const std::string& data, int aid, int /*field*/) override
     {
         settleNow();
+        switches_.refresh();
         if (switches_.take("failsend")) return false;
         const long slow = std::strtol(switches_.value("slow").c_str(), nullptr, 10);
         slowMs_ = slow > 0 ? slow : 0;

@@ -85,7 +85,9 @@ void ensureSample(const std::filesystem::path& dir);
 class Switches {
 public:
     explicit Switches(std::filesystem::path dir);
-    // The value of a switch ("" when off).
+    // Reads the file again if it changed: once at the start of every send and read.
+    void refresh();
+    // The value of a switch ("" when off), as the last refresh found it.
     std::string value(const std::string& name);
     // A counted switch: true (and the count goes down by one in the file) when it is set.
     bool take(const std::string& name);
@@ -93,8 +95,6 @@ public:
     std::string takeValue(const std::string& name);
 
 private:
-    void refresh();
-
     std::filesystem::path file_;
     std::optional<std::pair<off_t, timespec>> seen_;
     ino_t seenIno_ = 0;

@@ -52,6 +52,9 @@ TEST(Ql6Live, MarkerSetWhileTheScreenRunsAndClearedAtTheEnd)
     const QStringList calls = m.bridgeCalls();
     EXPECT_EQ(callNames(calls), QStringList({"KC_ESTART 1", "KC_EWAIT 1", "KC_SENSE 1", "KC_EEND 1"}))
         << calls.join(u'\n').toStdString();
+    EXPECT_EQ(field(calls.value(0), "text"), "\"\"");
+    EXPECT_EQ(field(calls.value(0), "option"), "0");
+    EXPECT_EQ(field(calls.value(1), "option"), "0");
     EXPECT_EQ(field(calls.value(2), "flag"), "0");
     EXPECT_EQ(m.readFile(OnlineMarker), Blank);
 }

@@ -168,7 +168,7 @@ QProcessEnvironment InstalledMachine::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELNOR_MACHINE"), QString::fromStdString(path().string()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), env.value(QStringLiteral("VELNOR_TEST_QPA"), QStringLiteral("offscreen")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELNOR_BOX_RECORD"), boxDir() + QStringLiteral("/shown"));
     env.insert(QStringLiteral("VELNOR_BOX_ANSWERS"), boxDir() + QStringLiteral("/answers"));
     if (!bridgeFail_.isEmpty())

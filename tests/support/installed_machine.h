@@ -97,7 +97,7 @@ public:
     // The calls whose line starts with the name, e.g. "KC_DISCONNECT".
     QStringList bridgeCalls(const QString& name) const;
     // With the recording bridge: the first `count` calls of `function` answer `code` without
-    // reaching the real bridge (an injected KC_SENSE failure also sets the sense flag).
+    // reaching the real bridge (an injected KC_SENSE also sets the sense flag to 1).
     void injectBridgeFailure(const QString& function, int code, int count = 1);
 
     // -- message boxes ---------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 //
 // VELNOR_BRIDGE_FAIL lets a test make calls fail without reaching the real bridge:
 // "NAME:code:count[,NAME:code:count...]" makes the first `count` calls of NAME answer `code`
-// (and 1 as its result). Such a call is recorded with "injected". An injected KC_SENSE failure
-// also puts 1 in the sense flag (byte 2 of the body), so that a caller that looks at the flag of
-// a failed sense is caught.
+// (and 1 as its result). Such a call is recorded with "injected". An injected KC_SENSE also puts
+// 1 in the sense flag (byte 2 of the body): with code 0 it asks for PF3, with another code it
+// catches a caller that looks at the flag of a failed sense.
 #include "txbridge.h"
 
 #include <dlfcn.h>
@@ -218,11 +218,29 @@ TXBRIDGE_EXPORT int32_t KC_INFORM(int16_t handle, int32_t* code, int32_t selecto
         return r;                                                                     \
     }
 
-SIMPLE_CALL(KC_ESTART, (int32_t handle, int32_t* code, const char* startText, int32_t option, int32_t* apiReturn),
-            (handle, code, startText, option, apiReturn), handle)
+TXBRIDGE_EXPORT int32_t KC_ESTART(int32_t handle, int32_t* code, const char* startText, int32_t option,
+                                  int32_t* apiReturn)
+{
+    const std::string what = std::string(" text=") + (startText ? "\"" + std::string(startText) + "\"" : "null") +
+                             " option=" + num(option);
+    if (injected("KC_ESTART", *code)) {
+        record("KC_ESTART " + num(handle) + what + " code=" + num(*code) + " injected");
+        return *apiReturn = 1;
+    }
+    auto f = real<decltype(&KC_ESTART)>("KC_ESTART");
+    const int32_t r = f ? f(handle, code, startText, option, apiReturn) : (*code = Unbound);
+    record("KC_ESTART " + num(handle) + what + " code=" + num(*code));
+    return r;
+}
+
+TXBRIDGE_EXPORT int32_t KC_EWAIT(int32_t handle, int32_t* code, int32_t option, int32_t* apiReturn)
+{
+    auto f = real<decltype(&KC_EWAIT)>("KC_EWAIT");
+    const int32_t r = f ? f(handle, code, option, apiReturn) : (*code = Unbound);
+    record("KC_EWAIT " + num(handle) + " option=" + num(option));
+    return r;
+}
 SIMPLE_CALL(KC_EEND, (int32_t handle, int32_t* code, int32_t* apiReturn), (handle, code, apiReturn), handle)
-SIMPLE_CALL(KC_EWAIT, (int32_t handle, int32_t* code, int32_t option, int32_t* apiReturn),
-            (handle, code, option, apiReturn), handle)
 SIMPLE_CALL(KC_STATUS, (int32_t handle, int32_t* code, int32_t arg3, int32_t* apiReturn),
             (handle, code, arg3, apiReturn), handle)
 SIMPLE_CALL(KC_ESCREEN, (int32_t handle, int32_t* code, int32_t arg3, int32_t* apiReturn),

@@ -10,9 +10,7 @@
 #else
 #include "temuxapi.h"
 #endif
-#ifdef BENCH_SIMHOST
 #include "simhost.h"
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -173,14 +171,12 @@ BENCHMARK(BM_BareTwoRoundTrips)->UseRealTime();
 std::string stockRequest()
 {
     std::string r = "I78 ";
-#ifdef BENCH_SIMHOST
     const auto& part = simhost::sampleParts().front();
     auto fit = [](std::string s, std::size_t n) {
         s.resize(n, ' ');
         return s;
     };
     r += fit(part.h1, 5) + fit(part.h2, 5) + fit(part.h3, 4);
-#endif
     r.resize(RequestBytes, ' ');
     return r;
 }
@@ -251,13 +247,8 @@ bool setUpSession()
     machine = root / "machine";
     std::filesystem::create_directories(machine);
     ::setenv("VELNOR_MACHINE", machine.c_str(), 1);
-    std::string logon = "LOGON HOX,BENCH   ,";
-#ifdef BENCH_SIMHOST
+    std::string logon = "LOGON HOX,BENCH   ,BENCHPW1";
     simhost::seedHost(machine, "BENCH", "BENCHPW1");
-    logon += "BENCHPW1";
-#else
-    logon += "SECRET";
-#endif
     int32_t code = -1;
     int32_t ret = 0;
 #ifdef BENCH_TXBRIDGE

@@ -1,10 +1,8 @@
 // The daemon and TEMUXAPI with real processes: the daemon started by the first open, probe programs
 // as the session programs, the emulator screen as real widgets on the offscreen platform.
 #include "support.h"
-#include "wire.h"
-#ifndef TEMUX_FAKE_HOST
 #include "simhost.h"
-#endif
+#include "wire.h"
 
 #include <gtest/gtest.h>
 
@@ -382,7 +380,6 @@ TEST(BadInput, SecondUserCannotReachTheSocket)
     EXPECT_EQ(next, 2);  // the other user's open never happened
 }
 
-#ifndef TEMUX_FAKE_HOST
 // ---------------------------------------------------------------------------------------------
 // The host misbehaving, by its test switches.
 TEST(HostSwitches, FailedReadHandsOutNoBlockAndFailedSendIsReported)
@@ -430,7 +427,6 @@ TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
     EXPECT_EQ(sendText(h, 2, 0, 109, "\x1bQ"), 0);
     EXPECT_EQ(sendText(h, 2, 0, 96, "\x1bQ"), 0);
 }
-#endif
 
 }  // namespace
 

@@ -1,9 +1,8 @@
 #include "support.h"
 
-#include <gtest/gtest.h>
-#ifndef TEMUX_FAKE_HOST
 #include "simhost.h"
-#endif
+
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
@@ -22,11 +21,9 @@ std::string logonLine()
     return std::string("LOGON HOX,USER1   ,") + HostPassword;
 }
 
-static void seedHost([[maybe_unused]] const std::filesystem::path& machine)
+static void seedHost(const std::filesystem::path& machine)
 {
-#ifndef TEMUX_FAKE_HOST
     simhost::seedHost(machine, "USER1", HostPassword);
-#endif
 }
 
 Machine::Machine(const std::string& name)

@@ -50,7 +50,6 @@ std::string ansi(const char* utf8)
     return r;
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 std::string singleByte(const std::string& s)
 {
@@ -75,12 +74,19 @@ std::string singleByte(const std::string& s)
 
 std::string timeStamp(const char* format)
 {
+    // The host's clock shows minutes at most: one conversion per second and format.
+    thread_local std::time_t lastTime = 0;
+    thread_local std::string lastFormat, lastText;
     const std::time_t now = std::time(nullptr);
+    if (now == lastTime && lastFormat == format) return lastText;
     std::tm tm{};
     localtime_r(&now, &tm);
     char buf[64];
     std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
+    lastTime = now;
+    lastFormat = format;
+    lastText = buf;
+    return lastText;
 }
 
 std::string partKey(const std::string& h1, const std::string& h2, const std::string& h3)
@@ -280,22 +286,30 @@ bool HostFiles::Stamp::operator==(const Stamp& o) const
            mtime.tv_nsec == o.mtime.tv_nsec;
 }
 
-HostFiles::HostFiles(fs::path machine) : dir_(hostDir(machine)) { ensureSample(dir_); }
+HostFiles::HostFiles(fs::path machine)
+    : dir_(hostDir(machine)),
+      paths_{(dir_ / AccountsFile).string(), (dir_ / CustomersFile).string(), (dir_ / PartsFile).string()}
+{
+    ensureSample(dir_);
+}
 
-std::optional<HostFiles::Stamp> HostFiles::stamp(const fs::path& p) const
+std::optional<HostFiles::Stamp> HostFiles::stamp(const std::string& p) const
 {
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;
     return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-const HostData& HostFiles::data()
+const HostData& HostFiles::data(bool forLogon)
 {
-    const fs::path paths[3] = {dir_ / AccountsFile, dir_ / CustomersFile, dir_ / PartsFile};
-    std::array<std::optional<Stamp>, 3> now;
-    for (int i = 0; i < 3; ++i) now[i] = stamp(paths[i]);
-    if (loaded_ && now == stamps_) return data_;
-    if (!now[0] || !now[1] || !now[2]) ensureSample(dir_);
+    if (loaded_) {
+        bool same = true;
+        for (int i = forLogon ? 0 : 1; i < (forLogon ? 1 : 3) && same; ++i) same = stamp(paths_[i]) == stamps_[i];
+        if (same) return data_;
+    }
+    const auto& paths = paths_;
+    for (const std::string& p : paths)
+        if (!fs::exists(p)) ensureSample(dir_);
 
     HostData d;
     for (const auto& r : records(readFile(paths[0])))
@@ -349,13 +363,13 @@ void HostFiles::log(const std::string& line) const
 // ---------------------------------------------------------------------------------------------
 // Switches
 
-Switches::Switches(fs::path dir) : file_(dir / SwitchesFile) {}
+Switches::Switches(fs::path dir) : file_(dir / SwitchesFile), fileName_(file_.string()) {}
 
 void Switches::refresh()
 {
     // Never throws: a switch file that cannot be read switches nothing on.
     struct stat st;
-    if (::stat(file_.c_str(), &st) != 0) {
+    if (::stat(fileName_.c_str(), &st) != 0) {
         seen_.reset();
         values_.clear();
         return;

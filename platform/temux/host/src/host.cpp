@@ -32,23 +32,22 @@ public:
         if (pos < 1) return;
         width = std::min(width, ScreenBytes - pos + 1);
         if (width <= 0) return;
-        std::string s = bytes.substr(0, static_cast<size_t>(width));
-        s.resize(static_cast<size_t>(width), ' ');
+        char* out = b_.data() + (pos - 1);
+        const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
         size_t i = 0;
-        while (i < s.size()) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
+        while (i < n) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
             if (isLeadByte(c)) {
-                if (i + 1 >= s.size()) {
-                    s[i] = ' ';
-                    break;
-                }
+                if (i + 1 >= n) break;  // a pair the width would split: a blank
+                out[i] = bytes[i];
+                out[i + 1] = bytes[i + 1];
                 i += 2;
                 continue;
             }
-            if (c < 0x20 || c == 0x7F) s[i] = ' ';
+            out[i] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
             ++i;
         }
-        b_.replace(static_cast<size_t>(pos - 1), s.size(), s);
+        for (; i < static_cast<size_t>(width); ++i) out[i] = ' ';
     }
     void put(L::Field f, const std::string& bytes) { put(f.pos, bytes, f.width); }
     void put(int base, L::Field offset, const std::string& bytes) { put(base + offset.pos, bytes, offset.width); }
@@ -374,7 +373,7 @@ private:
             user = trim(rest.substr(0, comma));
             const std::string password = trim(rest.substr(comma + 1));
             try {
-                for (const Account& a : files_.data().accounts)
+                for (const Account& a : files_.data(true).accounts)
                     if (a.user == user && a.password == password) ok = true;
             } catch (const std::exception& e) {
                 files_.log(std::string("accounts cannot be read: ") + e.what());

@@ -57,7 +57,8 @@ public:
 
     const std::filesystem::path& dir() const { return dir_; }
     // The data as the files hold it now (throws std::runtime_error when they cannot be read).
-    const HostData& data();
+    // A logon looks at the accounts file, a request at the customers and parts files.
+    const HostData& data(bool forLogon = false);
 
     // One line appended to host.log (never a password).
     void log(const std::string& line) const;
@@ -70,9 +71,10 @@ private:
         timespec mtime{};
         bool operator==(const Stamp&) const;
     };
-    std::optional<Stamp> stamp(const std::filesystem::path& p) const;
+    std::optional<Stamp> stamp(const std::string& p) const;
 
     std::filesystem::path dir_;
+    std::array<std::string, 3> paths_;  // accounts, customers, parts
     std::array<std::optional<Stamp>, 3> stamps_;
     HostData data_;
     bool loaded_ = false;
@@ -96,6 +98,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::string fileName_;
     std::optional<std::pair<off_t, timespec>> seen_;
     ino_t seenIno_ = 0;
     std::map<std::string, std::string> values_;
@@ -118,7 +121,7 @@ void writeFileAtomic(const std::filesystem::path& file, const std::string& bytes
 std::string trim(const std::string& s);
 std::string pad(const std::string& s, size_t width);  // cut or blank-padded
 std::string ansi(const char* utf8);                     // UTF-8 source text as code page 932
-bool isLeadByte(unsigned char c);
+inline bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 // Single-byte text only: a double-byte character becomes two "?" and control bytes blanks, so
 // that byte and character positions agree.
 std::string singleByte(const std::string& s);

@@ -114,3 +114,19 @@ TEST_F(Live, RefusedLogonFailedReadAndFailedSendGiveCodes)
     EXPECT_EQ(send(1, 5, 125, 6, salesRequest()), 0);
     EXPECT_EQ(simhost::readSalesRecord(machine.path()).size(), 1u);
 }
+
+TEST_F(Live, JobScreenWaitAsTheTerminalMakesIt)
+{
+    simhost::setSwitch(machine.path(), "holdjob", "3");
+    openAndConnect();
+    ASSERT_EQ(send(1, 5, 125, -1, "LOGON HOX,TANAKA  ,pw42"), 0);
+    ASSERT_EQ(recv(0, 0), 0);  // read 1
+    EXPECT_EQ(all().find("JOB="), std::string::npos);
+    EXPECT_EQ(send(1, 10, 96, -1, "\x1bQ"), 0);  // the no-key send
+    for (int read = 2; read <= 3; ++read) {
+        ASSERT_EQ(recv(1, 5), 0);
+        EXPECT_EQ(all().find("JOB="), std::string::npos) << read;
+    }
+    ASSERT_EQ(recv(1, 5), 0);  // read 4
+    EXPECT_NE(all().find("JOB="), std::string::npos);
+}

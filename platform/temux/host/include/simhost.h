@@ -28,8 +28,9 @@
 //   failsend=N     the next N sends fail: send() returns false, nothing reaches the host
 //   failread=N     the next N reads fail: readScreen() returns an empty string
 //   holdjob=N      at the next logon the job screen is held back for N reads (the business menu
-//                  shows instead; read N + 1 shows the job screen); "forever" holds it back for
-//                  every logon until the switch is removed. N is consumed at the logon.
+//                  shows instead, painted anew after each of these reads; read N + 1 shows the
+//                  job screen); "forever" holds it back for every logon until the switch is
+//                  removed (the menu is then not painted anew). N is consumed at the logon.
 //   slow=MS        every answer to an attention key comes MS milliseconds after the send:
 //                  keyboardLocked() stays true and the screen stays as it was until then
 //   stopped=A01,C40  these jobs are not started: their requests get the warning "ｼﾞｮﾌﾞﾃｲｼ" and

@@ -173,9 +173,15 @@ public:
         if (switches_.take("failread")) return {};
         settle();
         std::string out = visible_;
-        if (where_ == Where::Menu && holdLeft_ > 0 && --holdLeft_ == 0) {
-            where_ = Where::Job;
-            paint(jobScreen());
+        if (where_ == Where::Menu && holdLeft_ > 0) {
+            // The job is starting: a fresh menu screen after each read (so that a waiting read
+            // need not wait for it), the job screen after the last one held back.
+            if (--holdLeft_ == 0) {
+                where_ = Where::Job;
+                paint(jobScreen());
+            } else {
+                paint(menuScreen());
+            }
         }
         return out;
     }

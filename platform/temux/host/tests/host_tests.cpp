@@ -526,12 +526,11 @@ TEST_F(HostTest, JobScreenHeldBackForSomeReadsOrForEver)
     setSwitch(machine.path(), "holdjob", "3");
     logonOk();
     EXPECT_TRUE(host->atMenu());
-    unsigned long serial = host->screenSerial();
     for (int read = 1; read <= 3; ++read) {
-        EXPECT_EQ(host->screenSerial(), serial) << read;
+        const unsigned long serial = host->screenSerial();
         EXPECT_FALSE(screen().contains(Q("JOB="))) << read;
+        EXPECT_GT(host->screenSerial(), serial) << read;  // a new screen for a waiting read
     }
-    EXPECT_GT(host->screenSerial(), serial);  // a new screen for the next read to find
     EXPECT_TRUE(screen().contains(Q("JOB=")));
     // The count was used up at that logon.
     enter("LOGOFF");
@@ -544,7 +543,9 @@ TEST_F(HostTest, JobScreenHeldBackForSomeReadsOrForEver)
         enter("LOGOFF");
         host->send("\x1bQ", AidClear, -1);
         logonOk();
+        const unsigned long serial = host->screenSerial();
         for (int read = 0; read < 5; ++read) EXPECT_FALSE(screen().contains(Q("JOB=")));
+        EXPECT_EQ(host->screenSerial(), serial);  // held for ever: nothing new to wait for
         enter("");
         EXPECT_FALSE(screen().contains(Q("JOB=")));
     }

@@ -3,6 +3,8 @@
 // TEMUXAPI, the temux daemon and the simulated host; beside it a bare Unix-socket round trip of
 // the same sizes between two processes (204 bytes out, a 1,920-byte screen back), and the same
 // two-message pattern the exchange uses. The closing lines give the figures and the ratio.
+// Wake-ups between processors dominate both figures on a virtual machine; for steady figures run
+// it on one processor: taskset -c 3 build/bin/bench_exchange
 #include "temuxtesting.h"
 
 #ifdef BENCH_TXBRIDGE

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -77,30 +78,41 @@ private:
     bool done_ = false;
 };
 
-// The caret of the focused text box is no part of the paper (and would make two prints of the
-// same screen differ with its blinking): it is not drawn while the form is printed. The box's
-// Locked property is the program's and is left as it is.
-class CaretHidden {
+// The caret and the selection of the focused text box are no part of the paper (the caret's
+// blinking would make two prints of the same screen differ, a selection would come out in the
+// display's highlight colour): while the form is printed the caret is not drawn and selected
+// text looks like the rest. The box's Locked property is the program's and is left as it is.
+class FocusMarksHidden {
 public:
-    explicit CaretHidden(TerminalScreen& screen)
+    explicit FocusMarksHidden(TerminalScreen& screen)
     {
         forms::Control* c = forms::FocusTracker::instance().current();
         if (!c || &c->form() != &screen || c->kind() != forms::Kind::TextBox) return;
         edit_ = qobject_cast<QLineEdit*>(c->widget());
-        if (edit_ && !edit_->isReadOnly())
-            edit_->setReadOnly(true);
-        else
-            edit_ = nullptr;
+        if (!edit_) return;
+        palette_ = edit_->palette();
+        QPalette plain = palette_;
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            plain.setColor(group, QPalette::Highlight, palette_.color(group, QPalette::Base));
+            plain.setColor(group, QPalette::HighlightedText, palette_.color(group, QPalette::Text));
+        }
+        edit_->setPalette(plain);
+        wasReadOnly_ = edit_->isReadOnly();
+        if (!wasReadOnly_) edit_->setReadOnly(true);
     }
-    ~CaretHidden()
+    ~FocusMarksHidden()
     {
-        if (edit_) edit_->setReadOnly(false);
+        if (!edit_) return;
+        if (!wasReadOnly_) edit_->setReadOnly(false);
+        edit_->setPalette(palette_);
     }
-    CaretHidden(const CaretHidden&) = delete;
-    CaretHidden& operator=(const CaretHidden&) = delete;
+    FocusMarksHidden(const FocusMarksHidden&) = delete;
+    FocusMarksHidden& operator=(const FocusMarksHidden&) = delete;
 
 private:
     QPointer<QLineEdit> edit_;
+    QPalette palette_;
+    bool wasReadOnly_ = true;
 };
 
 }  // namespace
@@ -200,7 +212,7 @@ bool printScreen(TerminalScreen& screen)
 
         setPaperColours(screen);
         try {
-            CaretHidden caret(screen);
+            FocusMarksHidden marks(screen);
             forms::printForm(screen);
             printed = true;
         } catch (const forms::PrintError& e) {

@@ -98,7 +98,7 @@ QString nameOf(const forms::Control* c)
 struct PageInk {
     double white = 0;   // share of near-white pixels
     double dark = 0;    // share of dark pixels
-    int coloured = 0;   // pixels in the screen's colours (green, yellow, red)
+    int coloured = 0;   // pixels of any strong colour (the screen's green, yellow, red; a highlight)
 };
 
 PageInk inkOf(const QImage& page)
@@ -113,7 +113,7 @@ PageInk inkOf(const QImage& page)
             const int grey = qGray(row[x]);
             if (grey >= 245) ink.white += 1;
             if (grey < 110) ink.dark += 1;
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 120 && std::max({r, g}) > 180) ++ink.coloured;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 100) ++ink.coloured;
         }
     }
     ink.white /= total;
@@ -457,6 +457,24 @@ TEST_F(PrintTest, APrinterErrorShowsItsReasonInTheOneBox)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("印刷できませんでした。\nPrinter error: out of paper"));
     EXPECT_EQ(snapshot(*screen), look);
     EXPECT_FALSE(overlayLoaded());
+}
+
+TEST_F(PrintTest, TheFocusedFieldsSelectionAndCaretStayOffThePaper)
+{
+    term::TerminalScreen* screen = open(ScreenId::Gamen3);
+    ASSERT_NE(screen, nullptr);
+    auto* field = dynamic_cast<forms::TextBox*>(screen->control(QStringLiteral("txtRemake")));
+    ASSERT_TRUE(field && field->setFocus());
+    field->setText(QStringLiteral("ABCDEF"));
+    field->setSelStart(0);
+    field->setSelLength(6);
+    pressF2();
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(inkOf(lastPage()).coloured, 0);
+    // The field keeps its lock and colours (its caret is its focus rule's, which ran when the
+    // screen got the focus back).
+    EXPECT_FALSE(field->locked());
+    EXPECT_EQ(field->foreColor(), forms::colors::Green);
 }
 
 // -- focus ---------------------------------------------------------------------------------------

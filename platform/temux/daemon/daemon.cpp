@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <system_error>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -123,6 +124,7 @@ public:
         return true;
     }
     void clientArrived() { ++clients_; }
+    void clientLeft() { --clients_; }
 
 private:
     void dispatch(std::uint64_t id, const RequestHead& rq, const std::string& data, ReplyHead& rp,
@@ -705,7 +707,13 @@ int main(int argc, char** argv)
                     ::close(fd);
                 } else {
                     daemon.clientArrived();
-                    std::thread([&daemon, fd, id = nextId++] { daemon.serve(fd, id); }).detach();
+                    try {
+                        std::thread([&daemon, fd, id = nextId++] { daemon.serve(fd, id); }).detach();
+                    } catch (const std::system_error&) {
+                        logger.line("no thread for a client, connection dropped");
+                        ::close(fd);
+                        daemon.clientLeft();
+                    }
                 }
             }
         }

@@ -7,7 +7,10 @@
 #include "sessionfiles.h"
 #include "win/win.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -133,6 +136,8 @@ void FrmOnline::formActivate()
     if (leaving_)
         return;
     coverTheScreen();
+    if (QWidget* w = widget())
+        w->installEventFilter(this);
     inSession_ = true;
     QString failure;
     try {
@@ -161,6 +166,28 @@ void FrmOnline::coverTheScreen()
     const QRect area = w->screen()->availableGeometry();
     if (w->width() < area.width() || w->height() < area.height())
         w->setGeometry(area);
+}
+
+// The cover brought to the front (a second copy handing over, the user clicking it) must not hide
+// the emulator screen: the program's other windows are raised above it again, the emulator screen
+// taking the keyboard.
+bool FrmOnline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (inSession_ && watched == widget() && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { keepScreensAbove(); });
+    return Form::eventFilter(watched, event);
+}
+
+void FrmOnline::keepScreensAbove()
+{
+    if (!inSession_)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == widget() || !w->isVisible())
+            continue;
+        w->raise();
+        w->activateWindow();
+    }
 }
 
 // The emulator screen for the stored session: started (with retries), waited for, PF3 when the

@@ -24,7 +24,11 @@ public:
     // 0, or 1 when a step failed (shown to the user in a box).
     int exitCode() const { return exitCode_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void keepScreensAbove();
     void formLoad();
     void formActivate();
     void coverTheScreen();

@@ -61,9 +61,9 @@ public:
     {
         if (done_) return;
         done_ = true;
-        if (!screen_) return;
-        setScreenColours(*screen_);
+        if (screen_) setScreenColours(*screen_);
         if (overlay_) overlay_->unload();
+        if (!screen_) return;
         screen_->activateWindow();
         forms::FocusTracker& tracker = forms::FocusTracker::instance();
         if (forms::Control* c = tracker.current(); c && &c->form() == screen_.data())

@@ -89,7 +89,12 @@ std::unique_ptr<HostLink> connectHost(const std::filesystem::path& machine, cons
 // ---------------------------------------------------------------------------------------------
 // The host's data, for the demo, the installer's sample machine and tests.
 
-// <machine>/host
+// <machine>/host: accounts.csv (user,password), customers.csv (code,name,rate,branch) and
+// parts.csv (h1,h2,h3,name,list price,category,maker,location,substitute,discontinued,hq stock,
+// hq incoming,stock of branches 01-24), comma-separated code page 932 text ("#" starts a comment
+// line), read again when they change; sales.rec, the accepted A01 entries (fixed entries of 236
+// bytes: slip, time, user, the 204-byte request); host.log (logons and failures, never a
+// password); switches.ini.
 std::filesystem::path hostDir(const std::filesystem::path& machine);
 
 // Writes the default sample (customers, about fifty parts, one account USER01 / PASS01) where a

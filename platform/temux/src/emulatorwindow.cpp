@@ -52,6 +52,19 @@ int pfAid(int n)
     return 0x4A + (n - 22);
 }
 
+// What the status row shows of the typed text: a logon line's password as asterisks, since the
+// host link tells no field attributes (a non-display field would hide it).
+QString shownTyping(const QString& typed)
+{
+    if (!typed.trimmed().startsWith(QLatin1String("LOGON"), Qt::CaseInsensitive))
+        return typed;
+    const int first = typed.indexOf(QLatin1Char(','));
+    const int second = first < 0 ? -1 : typed.indexOf(QLatin1Char(','), first + 1);
+    if (second < 0)
+        return typed;
+    return typed.left(second + 1) + QString(typed.size() - second - 1, QLatin1Char('*'));
+}
+
 constexpr int AidPa1 = 0x6C;
 constexpr int AidPa2 = 0x6E;
 constexpr int AidPa3 = 0x6B;
@@ -98,6 +111,11 @@ EmulatorWindow::~EmulatorWindow()
         watcher_.join();
     if (fd >= 0)
         ::close(fd);
+}
+
+QString EmulatorWindow::typedShown() const
+{
+    return shownTyping(typed_);
 }
 
 QSize EmulatorWindow::sizeHint() const
@@ -182,7 +200,7 @@ void EmulatorWindow::paintEvent(QPaintEvent*)
         status += QStringLiteral("切断  ");
     else if (locked_)
         status += QStringLiteral("X SYSTEM  ");
-    status += typed_;
+    status += shownTyping(typed_);
     p.drawText(x0, y + ascent_ + 2, status);
 }
 

@@ -1,7 +1,8 @@
 // The window of the emulator screen: the host screen, 24 rows of 80 code page 932 bytes, with a
 // status row under it showing the session, the keyboard state and what the user has typed.
 //
-// Keys: typed text collects on the status row (Backspace takes back); Enter sends it with the
+// Keys: typed text collects on the status row (Backspace takes back; the password of a typed
+// logon line shows as asterisks); Enter sends it with the
 // Enter key; F1-F12 are PF1-PF12 and Shift+F1-F12 PF13-PF24 (each sending the typed text too);
 // Esc is Clear; Alt+1/2/3 are PA1-PA3; Ctrl+R is the keyboard reset. Every key goes to the session
 // at once and takes the typed text with it; while the host has the keyboard locked a key is
@@ -21,6 +22,7 @@ class EmulatorWindow : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QByteArray screenText READ screenBytes)
     Q_PROPERTY(QString typed READ typed)
+    Q_PROPERTY(QString typedShown READ typedShown)
 public:
     enum class End { None, User, SessionGone };
 
@@ -32,6 +34,7 @@ public:
     // The screen as last shown, and what is typed (for tests and for people).
     QByteArray screenBytes() const { return screen_; }
     QString typed() const { return typed_; }
+    QString typedShown() const;
     QSize sizeHint() const override;
 
 signals:

@@ -145,7 +145,8 @@ TEST(Screen, ShowsTheHostAndSendsWhatTheUserTypes)
             QTest::qWait(10);
         return w->property("screenText").toByteArray().contains(text);
     };
-    EXPECT_FALSE(shows("JOB="));  // the logon screen
+    EXPECT_TRUE(shows("LOGON"));  // the host's logon screen
+    EXPECT_FALSE(w->property("screenText").toByteArray().contains("JOB="));
     EXPECT_EQ(w->property("screenText").toByteArray().size(), 1920);
 
     QTest::keyClicks(w, QStringLiteral("LOGOFX"));
@@ -153,7 +154,12 @@ TEST(Screen, ShowsTheHostAndSendsWhatTheUserTypes)
     EXPECT_EQ(w->property("typed").toString(), QStringLiteral("LOGOF"));
     QTest::keyClick(w, Qt::Key_Escape);  // Clear takes the typed text with it
     EXPECT_EQ(w->property("typed").toString(), QString());
-    typeLogon(w);
+    // A typed password never shows.
+    QTest::keyClicks(w, QString::fromStdString(logonLine()));
+    const QString shown = w->property("typedShown").toString();
+    EXPECT_FALSE(shown.contains(QLatin1String(HostPassword))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("LOGON HOX,USER1   ,*"))) << shown.toStdString();
+    QTest::keyClick(w, Qt::Key_Return);
     // The typed logon reached the host, and its job screen comes back to the window.
     EXPECT_NE(readScreen(h).find("JOB="), std::string::npos);
     EXPECT_TRUE(shows("JOB="));

@@ -28,6 +28,7 @@ const QString NotStarted = QStringLiteral("エミュレータは起動されま�
 constexpr std::int16_t AidPf3 = 243;
 
 int exitCodeKept = 0;
+FrmOnline* running = nullptr;  // the form while it runs the emulator screen
 
 // A step that cannot go on, with what to tell the user.
 struct Failure {
@@ -139,6 +140,7 @@ void FrmOnline::formActivate()
     if (QWidget* w = widget())
         w->installEventFilter(this);
     inSession_ = true;
+    running = this;
     QString failure;
     try {
         runSession();
@@ -148,6 +150,7 @@ void FrmOnline::formActivate()
         failure = QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromLocal8Bit(e.what());
     }
     inSession_ = false;
+    running = nullptr;
     if (!failure.isEmpty()) {
         exitCodeKept = exitCode_ = 1;
         forms::msgBox(failure + u'\n' + NotStarted, FailureStyle, BoxTitle);
@@ -247,6 +250,15 @@ void FrmOnline::clearMarker()
         exitCodeKept = exitCode_ = 1;
         forms::msgBox(describe(QStringLiteral("オンラインマーカーを消せません。\n") + session::OnlineMarkerOpenName, e),
                       FailureStyle, BoxTitle);
+    }
+}
+
+void FrmOnline::endedFromOutside()
+{
+    if (running) {
+        running->inSession_ = false;
+        running->clearMarker();
+        running = nullptr;
     }
 }
 

@@ -24,6 +24,10 @@ public:
     // 0, or 1 when a step failed (shown to the user in a box).
     int exitCode() const { return exitCode_; }
 
+    // The program is told to end from outside (a termination signal, the session logging off):
+    // the online marker is cleared when this copy runs the emulator screen. The caller then ends.
+    static void endedFromOutside();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include <csignal>
+
 using namespace sessiontest;
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
@@ -57,6 +59,22 @@ TEST(Ql6Live, MarkerSetWhileTheScreenRunsAndClearedAtTheEnd)
     EXPECT_EQ(field(calls.value(1), "option"), "0");
     EXPECT_EQ(field(calls.value(2), "flag"), "0");
     EXPECT_EQ(m.readFile(OnlineMarker), Blank);
+}
+
+TEST(Ql6Live, EndedFromOutsideClearsTheMarker)
+{
+    LiveMachine lm;
+    auto& m = lm.m;
+    QProcess* live = m.start(QStringLiteral("QL6LIVE"));
+    ASSERT_TRUE(lm.screenStarted());
+    EXPECT_EQ(m.readFile(OnlineMarker), Set);
+    live->terminate();  // SIGTERM, as at a log-off
+    const auto r = m.finish(live, 10000);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(m.readFile(OnlineMarker), Blank);
+    // The session stays for the terminal and QL6STOP.
+    EXPECT_EQ(lm.other.disconnect(1), 0);
 }
 
 // The marker as found at the start: written "1" when it reads as clear, left alone otherwise;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -256,7 +257,7 @@ std::string iniText(const std::map<std::string, std::string>& v)
 void writeFileAtomic(const fs::path& file, const std::string& bytes)
 {
     const fs::path tmp = file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
-                                               "." + std::to_string(reinterpret_cast<uintptr_t>(&bytes)) + ".tmp");
+                                               "." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp");
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) fail("cannot write " + file.filename().string(), errno);
     const bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -276,8 +277,19 @@ void ensureSample(const fs::path& dir)
     if (ec) fail("cannot make " + dir.string(), ec.value());
     const std::pair<const char*, std::string (*)()> files[] = {
         {AccountsFile, sampleAccounts}, {CustomersFile, sampleCustomersText}, {PartsFile, samplePartsText}};
-    for (const auto& [name, text] : files)
-        if (!fs::exists(dir / name)) writeFileAtomic(dir / name, text());
+    for (const auto& [name, text] : files) {
+        const fs::path file = dir / name;
+        if (fs::exists(file)) continue;
+        // Made beside it and linked in only if the file is still missing, so that a sample file
+        // never replaces one that a seed wrote meanwhile.
+        const fs::path tmp = dir / ("." + std::string(name) + "." + std::to_string(::getpid()) + "." +
+                               std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".sample");
+        writeFileAtomic(tmp, text());
+        const int r = ::link(tmp.c_str(), file.c_str());
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        if (r != 0 && err != EEXIST) fail(std::string("cannot write ") + name, err);
+    }
 }
 
 bool HostFiles::Stamp::operator==(const Stamp& o) const

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -676,4 +677,20 @@ TEST(HostData, ChangedFilesAreReadAgain)
     s = host->readScreen();
     EXPECT_EQ(s.substr(1771, 10), std::string(10, ' '));
     EXPECT_EQ(win::fromAnsi(s.data() + 369, 10), win::fixedText(Q("ﾆｭｰｶｽﾀﾏｰ"), 10));
+}
+
+TEST(HostData, SessionsConnectingAtOnceToANewMachineAllGetTheirHost)
+{
+    win::testing::TempMachine machine;
+    std::vector<std::thread> threads;
+    std::atomic<int> hosts{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            if (connectHost(machine.path(), "SIM")) ++hosts;
+        });
+    threads.emplace_back([&] { seedHost(machine.path(), "DEMO", "pw"); });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(hosts, 8);
+    auto host = connectHost(machine.path(), "SIM");
+    EXPECT_TRUE(host->send("LOGON HOX,DEMO    ,pw", AidEnter, -1));  // the seed's account was kept
 }

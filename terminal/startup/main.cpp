@@ -1,5 +1,7 @@
 // QL6TERM: the order and inquiry terminal.
+#include "frame/screenframe.h"
 #include "startup.h"
+#include "warmup.h"
 
 #include "boxscript.h"
 
@@ -8,10 +10,15 @@
 
 int main(int argc, char** argv)
 {
+    // The font configuration loads meanwhile; the first screen waits for it.
+    term::FontWarmUp fonts;
     forms::Application app(argc, argv, QStringLiteral("QL6TERM"));
     boxscript::installFromEnvironment();
     try {
-        term::Main();
+        term::Main([&](term::ScreenId id) {
+            fonts.wait();
+            term::openScreen(id);
+        });
     } catch (const term::ProgramEnded&) {
         return 0;
     }

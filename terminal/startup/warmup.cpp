@@ -1,0 +1,33 @@
+#include "warmup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
+namespace term {
+
+struct FontWarmUp::Impl {
+    std::thread thread;
+};
+
+FontWarmUp::FontWarmUp() : impl_(new Impl)
+{
+    try {
+        impl_->thread = std::thread([] { FcInit(); });
+    } catch (...) {
+        // No thread: the fonts load when first used.
+    }
+}
+
+FontWarmUp::~FontWarmUp()
+{
+    wait();
+    delete impl_;
+}
+
+void FontWarmUp::wait()
+{
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+}  // namespace term

@@ -1,4 +1,5 @@
 // Sequential files: printed lines in CR LF, the item and line readers, whole-file replacement.
+#include "error_of.h"
 #include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
@@ -8,19 +9,10 @@
 #include <atomic>
 #include <thread>
 
+using win::testing::errorOf;
 using win::testing::TempMachine;
 
 namespace {
-
-template <typename F>
-int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const win::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 const QString File = "C:\\VELNOR\\work\\T.FIL";
 

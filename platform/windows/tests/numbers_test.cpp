@@ -1,4 +1,5 @@
 // Val, rounding half to even, completion codes in hexadecimal, fixed-length texts.
+#include "error_of.h"
 #include "qt_printers.h"
 #include "win/win.h"
 
@@ -7,17 +8,9 @@
 #include <climits>
 #include <cmath>
 
-namespace {
+using win::testing::errorOf;
 
-template <typename F>
-int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const win::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+namespace {
 
 TEST(Numbers, Val) {
     const struct {

@@ -1,4 +1,5 @@
 // Windows paths onto the machine: case-blind components, clamping, and every way out refused.
+#include "error_of.h"
 #include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
@@ -10,20 +11,10 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+using win::testing::errorOf;
 using win::testing::TempMachine;
 
 namespace {
-
-// The error number a call raises, or 0 when it raises none.
-template <typename F>
-int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const win::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Paths : public ::testing::Test {
 protected:

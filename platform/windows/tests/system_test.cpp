@@ -1,4 +1,5 @@
 // The machine's settings, system information, errors, libraries and command files.
+#include "error_of.h"
 #include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
@@ -12,19 +13,10 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+using win::testing::errorOf;
 using win::testing::TempMachine;
 
 namespace {
-
-template <typename F>
-int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const win::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Machine, TempMachineOwnsVelnorMachineWhileItLives) {
     const QByteArray before = qgetenv("VELNOR_MACHINE");

@@ -1,5 +1,6 @@
 // The handle file and the two markers: exact bytes, every spelling onto one file, bad content.
 #include "sessionfiles.h"
+#include "error_of.h"
 #include "qt_printers.h"
 #include "temp_machine.h"
 #include "win/win.h"
@@ -9,19 +10,10 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
+using win::testing::errorOf;
 using win::testing::TempMachine;
 
 namespace {
-
-template <typename F>
-int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const win::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class SessionFiles : public ::testing::Test {
 protected:

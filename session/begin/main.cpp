@@ -3,35 +3,18 @@
 #include "boxscript.h"
 #include "forms/application.h"
 #include "forms/msgbox.h"
+#include "sessionbridge.h"
 #include "sessionfiles.h"
 #include "txbridge.h"
 #include "win/win.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
 // -- TXBRIDGE, bound by its path at the first call of each function -------------------------------
 
-const QString BridgePath = QStringLiteral("c:\\VELNOR\\APLI\\TXBRIDGE.dll");
-
-win::Library& bridge()
-{
-    static std::unique_ptr<win::Library> library;
-    if (!library)
-        library = std::make_unique<win::Library>(BridgePath);
-    return *library;
-}
-
-template <typename F>
-F bind(F& slot, const char* name)
-{
-    if (!slot)
-        slot = bridge().function<F>(name);
-    return slot;
-}
-
+session::Bridge bridge;
 decltype(&KC_OPEN) kcOpen = nullptr;
 decltype(&KC_CONNECT) kcConnect = nullptr;
 decltype(&KC_DISCONNECT) kcDisconnect = nullptr;
@@ -54,26 +37,13 @@ constexpr int FailureStyle = 4112;      // system-modal, stop, OK
 const QString NotStarted = QStringLiteral("インターフェイスは起動されませんでした");
 const QString EmuFile = QStringLiteral("C:\\TEMUX\\EMU.emd");
 
-// A step that cannot go on: what to tell the user.
-struct Failure {
-    QString text;
-};
-
-// Runs a step; a platform failure becomes a Failure with the step's text and the error.
-template <typename Step>
-auto step(const QString& what, Step&& run) -> decltype(run())
-{
-    try {
-        return run();
-    } catch (const win::RuntimeError& e) {
-        throw Failure{what + u'\n' + QStringLiteral("(エラー %1: %2)").arg(e.number()).arg(e.text())};
-    }
-}
+using session::Failure;
+using session::step;
 
 void disconnect()
 {
-    step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
-         [] { bind(kcDisconnect, "KC_DISCONNECT")(SessionHandle, &CompletionCode, DiscOption1, DiscOption2, &ApiReturn); });
+    step(session::bridgeUnusableText(),
+         [] { bridge.bind(kcDisconnect, "KC_DISCONNECT")(SessionHandle, &CompletionCode, DiscOption1, DiscOption2, &ApiReturn); });
 }
 
 // The connection path: the value of the first "ConnPathName" item of the emulator's connection
@@ -107,8 +77,8 @@ int Main()
 
     for (;;) {
         // Open.
-        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
-             [] { bind(kcOpen, "KC_OPEN")(&SessionHandle, &CompletionCode, &ApiReturn); });
+        step(session::bridgeUnusableText(),
+             [] { bridge.bind(kcOpen, "KC_OPEN")(&SessionHandle, &CompletionCode, &ApiReturn); });
         if (CompletionCode != 0) {
             const int Answer = forms::msgBox(QStringLiteral("TEMUX OPEN失敗 Error Code = ") + win::hexCode(CompletionCode),
                                              RetryCancelStyle, BoxTitle);
@@ -123,8 +93,8 @@ int Main()
         // Connect.
         ConnPath = readConnPath();
         const QByteArray path = win::toAnsi(ConnPath);  // an empty text, never a null one
-        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath, [&] {
-            bind(kcConnect, "KC_CONNECT")(SessionHandle, &CompletionCode, ConnText, path.constData(), &ApiReturn);
+        step(session::bridgeUnusableText(), [&] {
+            bridge.bind(kcConnect, "KC_CONNECT")(SessionHandle, &CompletionCode, ConnText, path.constData(), &ApiReturn);
         });
         if (CompletionCode == 0)
             return 0;
@@ -146,8 +116,8 @@ int Main()
             if (CompletionCode == 0)
                 break;
         }
-        step(QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath,
-             [] { bind(kcClose, "KC_CLOSE")(SessionHandle, &CompletionCode, &ApiReturn); });
+        step(session::bridgeUnusableText(),
+             [] { bridge.bind(kcClose, "KC_CLOSE")(SessionHandle, &CompletionCode, &ApiReturn); });
     }
 }
 

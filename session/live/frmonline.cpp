@@ -4,6 +4,7 @@
 #include "forms/instance.h"
 #include "forms/msgbox.h"
 #include "forms/services.h"
+#include "sessionbridge.h"
 #include "sessionfiles.h"
 #include "win/win.h"
 
@@ -15,11 +16,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace ql6live {
 namespace {
 
-const QString BridgePath = QStringLiteral("c:\\VELNOR\\APLI\\TXBRIDGE.dll");
 const QString BoxTitle = QStringLiteral("TEMUX");
 constexpr int RetryCancelStyle = 4133;  // system-modal, question, Retry and Cancel
 constexpr int NoticeStyle = 4144;       // system-modal, exclamation, OK
@@ -30,25 +31,9 @@ constexpr std::int16_t AidPf3 = 243;
 int exitCodeKept = 0;
 FrmOnline* running = nullptr;  // the form while it runs the emulator screen
 
-// A step that cannot go on, with what to tell the user.
-struct Failure {
-    QString text;
-};
-
-QString describe(const QString& what, const win::RuntimeError& e)
-{
-    return what + u'\n' + QStringLiteral("(エラー %1: %2)").arg(e.number()).arg(e.text());
-}
-
-template <typename Step>
-void step(const QString& what, Step&& run)
-{
-    try {
-        run();
-    } catch (const win::RuntimeError& e) {
-        throw Failure{describe(what, e)};
-    }
-}
+using session::describe;
+using session::Failure;
+using session::step;
 
 }  // namespace
 
@@ -79,17 +64,6 @@ FrmOnline::FrmOnline() : Form(QStringLiteral("frmONLINE"), 4800, 3600)
 }
 
 FrmOnline::~FrmOnline() = default;
-
-template <typename F>
-F FrmOnline::bind(F& slot, const char* name)
-{
-    if (!slot) {
-        if (!bridge_)
-            bridge_ = std::make_unique<win::Library>(BridgePath);
-        slot = bridge_->function<F>(name);
-    }
-    return slot;
-}
 
 void FrmOnline::formLoad()
 {
@@ -206,10 +180,10 @@ void FrmOnline::runSession()
 
     const QByteArray StartText;  // an empty text, not a null one
     const std::int16_t StartOption = 0;
-    const QString bridgeFailure = QStringLiteral("ホスト接続ライブラリを使えません。\n") + BridgePath;
+    const QString bridgeFailure = session::bridgeUnusableText();
     for (;;) {
         step(bridgeFailure, [&] {
-            bind(kcEStart_, "KC_ESTART")(SessionHandle, &CompletionCode, StartText.constData(), StartOption, &ApiReturn);
+            bridge_.bind(kcEStart_, "KC_ESTART")(SessionHandle, &CompletionCode, StartText.constData(), StartOption, &ApiReturn);
         });
         if (CompletionCode == 0)
             break;
@@ -223,11 +197,11 @@ void FrmOnline::runSession()
     }
 
     const std::int32_t WaitOption = 0;
-    step(bridgeFailure, [&] { bind(kcEWait_, "KC_EWAIT")(SessionHandle, &CompletionCode, WaitOption, &ApiReturn); });
+    step(bridgeFailure, [&] { bridge_.bind(kcEWait_, "KC_EWAIT")(SessionHandle, &CompletionCode, WaitOption, &ApiReturn); });
 
     unsigned char SenseArea[10] = {};
     step(bridgeFailure,
-         [&] { bind(kcSense_, "KC_SENSE")(SessionHandle, &CompletionCode, SenseArea, SenseArea + 2, &ApiReturn); });
+         [&] { bridge_.bind(kcSense_, "KC_SENSE")(SessionHandle, &CompletionCode, SenseArea, SenseArea + 2, &ApiReturn); });
     const unsigned char SenseFlag = SenseArea[4];
     if (CompletionCode == 0 && SenseFlag == 1) {
         SendControl control{1, 0, 10};
@@ -235,11 +209,11 @@ void FrmOnline::runSession()
         record->SendLength = 0;
         std::memset(record->SendText, ' ', sizeof record->SendText);
         step(bridgeFailure, [&] {
-            bind(kcSend_, "KC_SEND")(SessionHandle, &CompletionCode, &control, 0, 1, AidPf3, -1, 0, record.get(),
-                                     &ApiReturn);
+            bridge_.bind(kcSend_, "KC_SEND")(SessionHandle, &CompletionCode, &control, 0, 1, AidPf3, -1, 0, record.get(),
+                                             &ApiReturn);
         });
     }
-    step(bridgeFailure, [&] { bind(kcEEnd_, "KC_EEND")(SessionHandle, &CompletionCode, &ApiReturn); });
+    step(bridgeFailure, [&] { bridge_.bind(kcEEnd_, "KC_EEND")(SessionHandle, &CompletionCode, &ApiReturn); });
 }
 
 void FrmOnline::clearMarker()

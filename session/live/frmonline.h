@@ -4,15 +4,10 @@
 #pragma once
 
 #include "forms/form.h"
+#include "sessionbridge.h"
 #include "txbridge.h"
 
 #include <QString>
-
-#include <memory>
-
-namespace win {
-class Library;
-}
 
 namespace ql6live {
 
@@ -41,9 +36,7 @@ private:
     void leave(int code);
 
     // TXBRIDGE, loaded by its path and each function bound at its first call.
-    template <typename F>
-    F bind(F& slot, const char* name);
-    std::unique_ptr<win::Library> bridge_;
+    session::Bridge bridge_;
     decltype(&KC_ESTART) kcEStart_ = nullptr;
     decltype(&KC_EWAIT) kcEWait_ = nullptr;
     decltype(&KC_SENSE) kcSense_ = nullptr;

@@ -1,33 +1,17 @@
 // QL6STOP: ends the working day's host session: disconnects it from the host, closes it and
 // clears both markers. No window; it shows nothing, not even on failure, and always clears the
 // markers. The exit status is 0 when every step could be carried out, 1 otherwise.
+#include "sessionbridge.h"
 #include "sessionfiles.h"
 #include "txbridge.h"
 #include "win/win.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
-const QString BridgePath = QStringLiteral("c:\\VELNOR\\APLI\\TXBRIDGE.dll");
-
-win::Library& bridge()
-{
-    static std::unique_ptr<win::Library> library;
-    if (!library)
-        library = std::make_unique<win::Library>(BridgePath);
-    return *library;
-}
-
-template <typename F>
-F bind(F& slot, const char* name)
-{
-    if (!slot)
-        slot = bridge().function<F>(name);
-    return slot;
-}
-
+// TXBRIDGE, bound by its path at the first call of each function.
+session::Bridge bridge;
 decltype(&KC_DISCONNECT) kcDisconnect = nullptr;
 decltype(&KC_CLOSE) kcClose = nullptr;
 
@@ -37,8 +21,8 @@ std::int32_t ApiReturn = 0;
 std::int32_t DiscOption1 = 0;
 std::int32_t DiscOption2 = 0;
 
-void disconnect() { bind(kcDisconnect, "KC_DISCONNECT")(SessionHandle, &CompletionCode, DiscOption1, DiscOption2, &ApiReturn); }
-void close() { bind(kcClose, "KC_CLOSE")(SessionHandle, &CompletionCode, &ApiReturn); }
+void disconnect() { bridge.bind(kcDisconnect, "KC_DISCONNECT")(SessionHandle, &CompletionCode, DiscOption1, DiscOption2, &ApiReturn); }
+void close() { bridge.bind(kcClose, "KC_CLOSE")(SessionHandle, &CompletionCode, &ApiReturn); }
 
 int Main()
 {

@@ -178,14 +178,7 @@ TEST_P(Ql6BeginFailure, EndsWithABox)
     m.queueBoxAnswers({1});
 
     const auto r = m.run(QStringLiteral("QL6BEGIN"));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.crashed);
-    const auto boxes = m.shownBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].style, 4112);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("TEMUX"));
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.mentions))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("インターフェイスは起動されませんでした")));
+    expectFailureBox(m, r, c.mentions, QStringLiteral("インターフェイスは起動されませんでした"));
     EXPECT_EQ(m.fileExists(HandleFile), c.storesHandle);
     BridgeClient other;
     other.close();  // the opened session, if any

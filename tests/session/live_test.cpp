@@ -16,9 +16,7 @@ namespace {
 struct LiveMachine {
     LiveMachine()
     {
-        int16_t h = 0;
-        EXPECT_EQ(other.open(h), 0);
-        EXPECT_EQ(other.connect(h), 0);
+        openConnected(other);
         m.writeFile(HandleFile, {QStringLiteral(" 1 ")});
         m.useRecordingBridge();
     }
@@ -31,6 +29,12 @@ struct LiveMachine {
                     return true;
             return false;
         });
+    }
+    // Another program takes the session away: the emulator screen's wait returns, QL6LIVE ends.
+    testsupport::ProcessResult endSession(QProcess* live)
+    {
+        EXPECT_EQ(other.disconnect(1), 0);
+        return m.finish(live);
     }
     InstalledMachine m;
     BridgeClient other;
@@ -47,8 +51,7 @@ TEST(Ql6Live, MarkerSetWhileTheScreenRunsAndClearedAtTheEnd)
     EXPECT_EQ(m.machine().list(QStringLiteral("C:\\VELNOR\\WORK")), QStringList({"Oncheck.VBD"}));
 
     // Another program takes the session away: the wait returns; the sense flag is 0, no PF3.
-    EXPECT_EQ(lm.other.disconnect(1), 0);
-    const auto r = m.finish(live);
+    const auto r = lm.endSession(live);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     expectNoBoxes(m);
     const QStringList calls = m.bridgeCalls();
@@ -107,8 +110,7 @@ TEST_P(Ql6LiveMarker, AtLoadAndAtTheEnd)
         EXPECT_EQ(m.readFile(OnlineMarker), c.before);
         EXPECT_EQ(inode(file), before) << "the marker was rewritten";
     }
-    EXPECT_EQ(lm.other.disconnect(1), 0);
-    const auto r = m.finish(live);
+    const auto r = lm.endSession(live);
     EXPECT_EQ(r.exitCode, 0);
     expectNoBoxes(m);
     EXPECT_EQ(m.readFile(OnlineMarker), Blank);
@@ -142,8 +144,7 @@ TEST_P(Ql6LiveSense, Pf3OnlyWhenAsked)
         m.injectBridgeFailure(QStringLiteral("KC_SENSE"), c.injectedCode, 1);  // answers with the flag at 1
     QProcess* live = m.start(QStringLiteral("QL6LIVE"));
     ASSERT_TRUE(lm.screenStarted());
-    EXPECT_EQ(lm.other.disconnect(1), 0);
-    const auto r = m.finish(live);
+    const auto r = lm.endSession(live);
     EXPECT_EQ(r.exitCode, 0);
     const QStringList sends = m.bridgeCalls(QStringLiteral("KC_SEND"));
     if (c.pf3) {
@@ -198,8 +199,7 @@ TEST(Ql6Live, RetryAfterAFailedStartGoesOn)
     m.queueBoxAnswers({4});
     QProcess* live = m.start(QStringLiteral("QL6LIVE"));
     ASSERT_TRUE(lm.screenStarted());
-    EXPECT_EQ(lm.other.disconnect(1), 0);
-    const auto r = m.finish(live);
+    const auto r = lm.endSession(live);
     EXPECT_EQ(r.exitCode, 0);
     const auto boxes = m.shownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -227,8 +227,7 @@ TEST(Ql6Live, SecondCopyHandsOverAndEnds)
     EXPECT_EQ(callNames(m.bridgeCalls()), QStringList({"KC_ESTART 1"}));
     EXPECT_EQ(first->state(), QProcess::Running);
 
-    EXPECT_EQ(lm.other.disconnect(1), 0);
-    const auto r = m.finish(first);
+    const auto r = lm.endSession(first);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(m.readFile(OnlineMarker), Blank);
 }
@@ -253,14 +252,7 @@ TEST_P(Ql6LiveFailure, BoxAndMarkerCleared)
     m.queueBoxAnswers({1});
 
     const auto r = m.run(QStringLiteral("QL6LIVE"));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.crashed);
-    const auto boxes = m.shownBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].style, 4112);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("TEMUX"));
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.mentions))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("エミュレータは起動されませんでした")));
+    expectFailureBox(m, r, c.mentions, QStringLiteral("エミュレータは起動されませんでした"));
     EXPECT_EQ(m.readFile(OnlineMarker), Blank);
 }
 

@@ -65,4 +65,27 @@ inline void expectNoBoxes(const testsupport::InstalledMachine& m)
         ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
 }
 
+// A program that ended on a step without handling of its own: exit status 1, no crash, and one
+// stop box titled "TEMUX" that names what failed and ends with the program's closing text.
+inline void expectFailureBox(const testsupport::InstalledMachine& m, const testsupport::ProcessResult& r,
+                             const char* mentions, const QString& ending)
+{
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.crashed);
+    const auto boxes = m.shownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].style, 4112);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("TEMUX"));
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(mentions))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(ending));
+}
+
+// Another program's session, opened and connected (handle 1 in a daemon that had none).
+inline void openConnected(testsupport::BridgeClient& bridge)
+{
+    int16_t h = 0;
+    ASSERT_EQ(bridge.open(h), 0);
+    ASSERT_EQ(bridge.connect(h), 0);
+}
+
 }  // namespace sessiontest

@@ -29,9 +29,7 @@ TEST(Ql6Stop, DisconnectsClosesAndClearsTheMarkers)
 {
     InstalledMachine m;
     BridgeClient other;
-    int16_t h = 0;
-    ASSERT_EQ(other.open(h), 0);
-    ASSERT_EQ(other.connect(h), 0);
+    openConnected(other);
     m.writeFile(HandleFile, {QStringLiteral(" 1 ")});
     m.writeFile(RunMarker, {QStringLiteral("1")});
     m.writeFile(QStringLiteral("c:\\VELNOR\\work\\Oncheck.VBD"), {QStringLiteral("1")});
@@ -114,9 +112,7 @@ TEST_P(Ql6StopNoSearch, OneDisconnectOneClose)
 {
     InstalledMachine m;
     BridgeClient other;
-    int16_t h = 0;
-    ASSERT_EQ(other.open(h), 0);
-    ASSERT_EQ(other.connect(h), 0);
+    openConnected(other);
     m.writeFile(HandleFile, {QString::fromLatin1(GetParam())});
     m.useRecordingBridge();
 

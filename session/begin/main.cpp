@@ -1,6 +1,5 @@
 // QL6BEGIN: opens the emulator's host session for the working day, stores its handle for the
 // other programs and connects it to the host. No window: only its message boxes.
-#include "boxscript.h"
 #include "forms/application.h"
 #include "forms/msgbox.h"
 #include "sessionbridge.h"
@@ -126,7 +125,6 @@ int Main()
 int main(int argc, char** argv)
 {
     forms::Application app(argc, argv, QStringLiteral("QL6BEGIN"));
-    boxscript::installFromEnvironment();
     try {
         return Main();
     } catch (const Failure& f) {

@@ -1,7 +1,6 @@
 // QL6LIVE: free work on the host in the emulator's own screen, on the session that QL6BEGIN
 // opened. A black, borderless, maximised cover form; the emulator screen above it; the online
 // marker held at "1" while it runs. One copy at a time: a second copy hands over to the first.
-#include "boxscript.h"
 #include "forms/application.h"
 #include "frmonline.h"
 
@@ -30,7 +29,6 @@ void onSignal(int number)
 int main(int argc, char** argv)
 {
     forms::Application app(argc, argv, QStringLiteral("QL6LIVE"));
-    boxscript::installFromEnvironment();
 
     // Ended from outside (log-off, kill): the marker is cleared before the program goes. The
     // handler only wakes the event loop, which runs inside the emulator screen's wait as well.

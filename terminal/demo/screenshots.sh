@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of frmGAMEN1 filled with linked rows and of frmGAMEN2 with the host's reply, from a
-# real window under Xvfb, at the display sizes given (default 1024x768 and 1920x1080).
+# real window under Xvfb, at the display sizes given (default 1024x768 and 1920x1080). QL6TERM
+# runs driven by a key script (VELNOR_KEY_SCRIPT).
 #   terminal/demo/screenshots.sh BUILD-DIR OUT-DIR [WxH ...]
 # Uses a demo machine of its own in OUT-DIR/machine.
 set -euo pipefail
@@ -32,7 +33,7 @@ expect frmGAMEN2
 key F3
 KEYS
   status=0
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bin/sales_e2e_term" "$out/keys-$size.txt" || status=$?
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb VELNOR_KEY_SCRIPT="$out/keys-$size.txt" "$build/bin/QL6TERM" || status=$?
   QT_QPA_PLATFORM=offscreen "$build/bin/QL6STOP" || true
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true

@@ -3,8 +3,6 @@
 #include "startup.h"
 #include "warmup.h"
 
-#include "boxscript.h"
-
 #include "forms/application.h"
 #include "forms/services.h"
 
@@ -13,7 +11,6 @@ int main(int argc, char** argv)
     // The font configuration loads meanwhile; the first screen waits for it.
     term::FontWarmUp fonts;
     forms::Application app(argc, argv, QStringLiteral("QL6TERM"));
-    boxscript::installFromEnvironment();
     try {
         term::Main([&](term::ScreenId id) {
             fonts.wait();

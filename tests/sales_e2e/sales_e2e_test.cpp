@@ -1,6 +1,7 @@
 // Unshipped sales end to end, as real processes against the real temux daemon and the simulated
-// host: QL6BEGIN opens the day's session, the catalog hands over 10 part numbers for A01, the
-// terminal is driven through two pages (F10, F6, F10) and F3, and QL6STOP ends the day.
+// host: QL6BEGIN opens the day's session, the catalog hands over 10 part numbers for A01, QL6TERM
+// runs headless, driven by a key script through two pages (F10, F6, F10) and F3, and QL6STOP ends
+// the day.
 #include "installed_machine.h"
 #include "simhost.h"
 
@@ -81,9 +82,12 @@ TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
                     .arg(customer)
                     .toUtf8());
     }
-    const auto term = m.run(QStringLiteral("sales_e2e_term"), {script}, 90000);
+    m.setEnv(QStringLiteral("VELNOR_KEY_SCRIPT"), script);
+    const auto term = m.run(QStringLiteral("QL6TERM"), {}, 90000);
+    m.setEnv(QStringLiteral("VELNOR_KEY_SCRIPT"), QString());
     EXPECT_EQ(term.exitCode, 0) << term.err.toStdString();
     EXPECT_FALSE(term.timedOut);
+    EXPECT_FALSE(term.crashed);
     for (const auto& box : m.shownBoxes())
         ADD_FAILURE() << "box: " << box.text.toStdString();
 

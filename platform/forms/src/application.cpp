@@ -1,5 +1,6 @@
 #include "forms/application.h"
 
+#include "forms/automation.h"
 #include "forms/basics.h"
 #include "forms/form.h"
 #include "widgets.h"
@@ -64,6 +65,8 @@ Application::Application(int& argc, char** argv, const QString& exeName, const Q
     setExeName(exeName);
     setAppTitle(title.isEmpty() ? exeName : title);
     setUpApplication();
+    // Boxes answered and keys typed by the desktop's automation, when the environment asks.
+    automation::installFromEnvironment();
 }
 
 Application::~Application() = default;

@@ -8,7 +8,9 @@
 //
 // It creates the QApplication (on the offscreen platform when there is no display), pins the
 // Fusion style, maps the forms' font names to the installed fonts, and turns Qt's quit on the last
-// window closing off: the program ends when its last form unloads or when it calls end().
+// window closing off: the program ends when its last form unloads or when it calls end(). It also
+// installs the desktop's automation (automation.h), inactive unless the environment names its
+// files.
 #pragma once
 
 #include <QString>

@@ -220,10 +220,13 @@ int parseKey(const QString& rest, Qt::KeyboardModifiers& mods)
     return qtKeyOf(words.front());
 }
 
-// Where a person's keys go: the control with the keyboard focus; a window of the program that
-// is no form (the emulator's screen) when no control has it.
+// Where a person's keys go: a modal window of the desktop's own when one is open, else the
+// control with the keyboard focus, else a window of the program that is no form (the
+// emulator's screen).
 QWidget* keyTarget()
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
     if (Control* c = FocusTracker::instance().current())
         return c->widget();
     return QApplication::focusWidget();
@@ -365,45 +368,54 @@ Outcome runStep(Run& run, const QString& step)
     return Outcome::Done;
 }
 
-void tick(Run& run, QTimer& timer)
+void tick(const std::shared_ptr<Run>& run);
+
+// Each tick is a timer of its own, set before the step runs: a step whose handler runs an event
+// loop of its own (a window that waits for the user) has the next steps run inside that loop.
+void schedule(const std::shared_ptr<Run>& run)
 {
-    if (!run.started) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(stepIntervalMs, app, [run] { tick(run); });
+}
+
+void tick(const std::shared_ptr<Run>& run)
+{
+    if (!run->started) {
+        schedule(run);
         if (!anyFormShown())
             return;
-        run.started = true;
+        run->started = true;
+        return;
     }
-    if (run.next >= run.steps.size()) {
-        if (!run.ended.isValid()) {
-            run.ended.start();
+    if (run->next >= run->steps.size()) {
+        if (!run->ended.isValid())
+            run->ended.start();
+        if (run->ended.elapsed() < endGraceMs) {
+            schedule(run);
             return;
         }
-        if (run.ended.elapsed() < endGraceMs)
-            return;
-        timer.stop();
         say(QStringLiteral("the script ended while the program still runs"));
         end(4);
         return;
     }
-    // The step is taken before it runs: a step whose handler runs an event loop of its own (a
-    // window that waits for the user) lets the next steps run inside it.
-    const int index = run.next++;
+    const int index = run->next++;
+    schedule(run);
+    // Named by its verb only: what a type step types may be a password.
+    const QString verb = run->steps[index].section(u' ', 0, 0);
     Outcome outcome;
     try {
-        outcome = runStep(run, run.steps[index]);
+        outcome = runStep(*run, run->steps[index]);
     } catch (const std::exception& e) {
-        say(QStringLiteral("step %1 (%2) failed: %3").arg(index + 1).arg(run.steps[index], QString::fromLocal8Bit(e.what())));
+        say(QStringLiteral("step %1 (%2) failed: %3").arg(index + 1).arg(verb, QString::fromLocal8Bit(e.what())));
         outcome = Outcome::Fail;
     } catch (...) {
-        say(QStringLiteral("step %1 (%2) failed").arg(index + 1).arg(run.steps[index]));
+        say(QStringLiteral("step %1 (%2) failed").arg(index + 1).arg(verb));
         outcome = Outcome::Fail;
     }
-    if (outcome == Outcome::Wait) {
-        if (run.next == index + 1)
-            run.next = index;  // the same step again at the next tick
-        return;
-    }
+    if (outcome == Outcome::Wait && run->next == index + 1)
+        run->next = index;  // the same step again at the next tick
     if (outcome == Outcome::Fail) {
-        timer.stop();
+        run->next = int(run->steps.size());
         end(3);
     }
 }
@@ -449,15 +461,9 @@ bool parseKeyScript(const QString& text, QStringList& steps, QString& error)
 
 void startKeyScript(const QStringList& steps)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
     auto run = std::make_shared<Run>();
     run->steps = steps;
-    auto* timer = new QTimer(app);
-    timer->setInterval(stepIntervalMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [run, timer] { tick(*run, *timer); });
-    timer->start();
+    schedule(run);
 }
 
 void installFromEnvironment()

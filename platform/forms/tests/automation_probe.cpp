@@ -4,9 +4,11 @@
 //   F2  shows a Yes/No question box and prints "answer=N"
 //   F4  shows frmSecond (a text box of its own; F3 there prints "second=[text]" and ends)
 //   F5  unloads the form: the program ends as its last form goes
+//   F7  asks for a text in a modal window of the desktop's own and prints "dialog=[text]"
 //   F3  prints "text=[text]" and ends with code 0
 #include "forms/forms.h"
 
+#include <QInputDialog>
 #include <QTimer>
 
 #include <cstdio>
@@ -48,6 +50,10 @@ int main(int argc, char** argv)
             key = 0;
             second->show();
             other->setFocus();
+        } else if (key == forms::keys::F7) {
+            key = 0;
+            const QString text = QInputDialog::getText(nullptr, QStringLiteral("AUTOPROBE"), QStringLiteral("名前"));
+            print(QStringLiteral("dialog=[%1]").arg(text));
         } else if (key == forms::keys::F5) {
             key = 0;
             second->unload();

@@ -108,6 +108,14 @@ TEST_F(Automation, TypedTextGoesWhereTheCaretIs)
     EXPECT_EQ(r.out, QStringLiteral("started\ntext=[AbX 1]\n"));
 }
 
+TEST_F(Automation, KeysReachAModalWindowWhileItWaits)
+{
+    const ProbeRun r = run("key F7\ntype hi\nkey Return\ntype !\nkey F3\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("started\ndialog=[hi]\ntext=[!]\n"));
+}
+
 TEST_F(Automation, ProgramThatEndsByUnloadingEndsTheRun)
 {
     const ProbeRun r = run("key F5\n");

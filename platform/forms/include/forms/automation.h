@@ -26,7 +26,8 @@
 //                       it cannot be written)
 //     # ...             a comment; blank lines are skipped
 //   The script starts once the program's first form is shown and an event loop runs; steps
-//   follow one another at short intervals. A step that ends the program ends the run. When the
+//   follow one another at short intervals, also while a window waits for the user (keys then go
+//   to a modal window in front, as a person's would). A step that ends the program ends the run. When the
 //   script has ended and the program still runs a second later, it ends with code 4. A script
 //   that cannot be read or has a line it does not understand ends the program with code 2
 //   before anything else happens. Messages go to standard error, prefixed "keyscript:".

@@ -32,7 +32,8 @@ const HeaderColumn HeaderColumns[] = {
     {"lblDup", u"DUP", "txtDup", 6720, 7320, 6960, 135, 1, false},
 };
 
-// The two row blocks: rows 1-4 on the left, 5-8 on the right.
+// The two row blocks: rows 1-4 on the left, 5-8 on the right. The right block's part-number
+// column is wider; its segments and dashes keep the left block's spacing, centred in it.
 struct Block {
     double left, right;
     double no, m, hinban1, dash1, hinban2, dash2, hinban3, suryo;
@@ -45,7 +46,7 @@ struct Block {
 const Block Blocks[2] = {
     {240, 4320, 300, 780, 1200, 1860, 2040, 2700, 2880, 3600, {600, 1080, 3480},
      "lblNof", "lblMf", "lblHinbanf", "lblSuryof"},
-    {4800, 9120, 4860, 5340, 5760, 6480, 6720, 7440, 7680, 8400, {5160, 5640, 8280},
+    {4800, 9120, 4860, 5340, 5880, 6540, 6720, 7380, 7560, 8400, {5160, 5640, 8280},
      "lblNos", "lblMs", "lblHinbans", "lblSuryo"},
 };
 constexpr double RowTops[4] = {3240, 3720, 4200, 4680};

@@ -50,7 +50,8 @@ FrmGamen4::FrmGamen4() : ConfirmationScreen(designOf(ScreenId::Gamen4))
 
 void FrmGamen4::buildDesign()
 {
-    addFieldLabel(QStringLiteral("lblSubtitle"), 3480, 840, 2175, LabelHeight, QStringLiteral("＊＊ 部品明細 ＊＊"))
+    // A little wider than its text on both sides (same centre), so that no display cuts the last "＊".
+    addFieldLabel(QStringLiteral("lblSubtitle"), 3360, 840, 2415, LabelHeight, QStringLiteral("＊＊ 部品明細 ＊＊"))
         .setAlignment(forms::align::Center);
 
     // Header: two lines of captions and values, without a frame.

@@ -33,9 +33,6 @@ inline void placeTopBand(TerminalScreen& screen, const TopBand& band)
     line("linTitleBottom", band.boxLeft, 420, band.boxRight, 420);
     line("linTitleLeft", band.boxLeft, 60, band.boxLeft, 420);
     line("linTitleRight", band.boxRight, 60, band.boxRight, 420);
-    // These screens have no rule under the header.
-    if (forms::Control* rule = screen.control(QStringLiteral("linHeader")))
-        rule->setVisible(false);
     if (forms::Control* hiduke = screen.control(QStringLiteral("lblHiduke")))
         hiduke->move(band.hiduke, Top, 495, Height);
     screen.lblDate().move(band.date, Top, 975, Height);

@@ -8,8 +8,12 @@
 #include "forms/services.h"
 #include "win/win.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace term {
@@ -112,6 +116,13 @@ void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double scr
     try {
         const float rx = float(screenWidth) / float(form.width());
         const float ry = float(screenHeight) / float(form.height());
+        // Fonts follow the smaller ratio, so that text grows no taller than its control: on a
+        // display wider than 4:3 the horizontal ratio would cut the second line of the button
+        // captions and the lower part of every line. On 4:3 and narrower this is rx. On a wider
+        // display the glyphs are stretched by rx / ry, so that a text takes the share of its
+        // control's width that it takes in the design, and captions break where they do there.
+        const float rf = std::min(rx, ry);
+        const int stretch = rx > ry ? std::clamp(int(std::lround(100.0 * rx / ry)), 100, 400) : 0;
         form.move(0, 0, screenWidth, screenHeight);
         if (!controlsToo) return;
         for (forms::Control* c : form.controls()) {
@@ -125,7 +136,12 @@ void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double scr
                 c->setLeft(c->left() * rx);
                 c->setWidth(c->width() * rx);
                 c->setHeight(c->height() * ry);
-                c->setFontSize(c->fontSize() * rx);
+                c->setFontSize(c->fontSize() * rf);
+                if (stretch && c->widget()) {
+                    QFont font = c->widget()->font();
+                    font.setStretch(stretch);
+                    c->widget()->setFont(font);
+                }
             } catch (const std::exception&) {
                 // A control that lacks a property keeps it.
             }
@@ -223,8 +239,6 @@ void TerminalScreen::buildFrame()
         lblWar_ = &addFieldLabel(QStringLiteral("lblWar"), 7500, 480, 1750, 300);
         styleLabel(*lblWar_, look::Message);
     }
-    forms::Line& rule = addLine(QStringLiteral("linHeader"), 120, 840, w - 120, 840);
-    rule.setBorderColor(look::Ruling);
 
     // Message lines.
     prompt_ = &addFieldLabel(design_.promptLabelName, 240, look::PromptTop, w - 480, 300);

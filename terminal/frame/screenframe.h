@@ -73,7 +73,8 @@ inline const QString MenuHint = QStringLiteral("（よろしければ再度「�
 inline const QString PartsPendingText = QStringLiteral("品番が連動されていません");
 
 // Scales a form to the display: the form becomes the display's size, every control keeps its
-// design proportions, and fonts follow the horizontal ratio. Mode 2 with ScaleEnabled 1 is the
+// design proportions, and fonts follow the smaller of the horizontal and vertical ratios (the
+// horizontal one on a 4:3 display). Mode 2 with ScaleEnabled 1 is the
 // only use. The overload with a size takes the display's size in twips.
 void FitFormToScreen(forms::Form& form, int mode);
 void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double screenHeight);

@@ -36,7 +36,8 @@ const HeaderColumn HeaderColumns[HeaderFieldCount] = {
     {"lblDup", u"DUP", "txtDUP", 8640, 9240, 8880, 135, 1, true},
 };
 
-// The two row blocks: rows 1-4 on the left, 5-8 on the right.
+// The two row blocks: rows 1-4 on the left, 5-8 on the right, the same columns 4800 apart, so
+// that the part-number segments and their dashes stand alike in both.
 struct Block {
     double left, right;
     double no, m, hinban1, dash1, hinban2, dash2, hinban3, suryo, fc;
@@ -48,7 +49,7 @@ struct Block {
     const char* fcHeading;
 };
 const Block Blocks[2] = {
-    {240, 4680, 300, 660, 960, 1680, 1920, 2580, 2760, 3480, 4380, {600, 840, 3360, 4200},
+    {240, 4680, 300, 720, 1080, 1740, 1920, 2580, 2760, 3480, 4380, {600, 960, 3360, 4200},
      "lblNof", "lblMf", "lblHinbanf", "lblSuryof", "lblFcf"},
     {5040, 9480, 5100, 5520, 5880, 6540, 6720, 7380, 7560, 8280, 9180, {5400, 5760, 8160, 9000},
      "lblNos", "lblMs", "lblHinbans", "lblSuryo", "lblFcs"},
@@ -79,8 +80,6 @@ void FrmGamen1::placeFrame()
     for (const auto& l : box)
         if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
             line->setPoints(l.x1, l.y1, l.x2, l.y2);
-    if (forms::Control* rule = control(QStringLiteral("linHeader")))
-        rule->setVisible(false);  // this screen has no rule under its header
     if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
         hiduke->move(7200, 120, 495, LabelHeight);
     lblDate().move(7800, 120, 975, LabelHeight);

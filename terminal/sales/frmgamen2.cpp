@@ -95,8 +95,6 @@ void FrmGamen2::placeFrame()
     for (const auto& l : box)
         if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
             line->setPoints(l.x1, l.y1, l.x2, l.y2);
-    if (forms::Control* rule = control(QStringLiteral("linHeader")))
-        rule->setVisible(false);  // the header box starts right below the title
     if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
         hiduke->move(6600, 120, 495, LabelHeight);
     lblDate().move(7320, 120, 975, LabelHeight);

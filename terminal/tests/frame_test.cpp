@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QWidget>
+
+#include <cmath>
 
 namespace term {
 namespace {
@@ -104,6 +107,7 @@ TEST_F(Frame, DesignsOfTheSixScreens)
         EXPECT_EQ(s->promptLabel().top(), 5580);
         EXPECT_EQ(s->promptLabel().foreColor(), forms::colors::Red);
         EXPECT_EQ(s->lblWar() != nullptr, d.input);
+        EXPECT_FALSE(s->control(QStringLiteral("linHeader")));  // no rule through the screens' header boxes
         EXPECT_EQ(s->backColor(), forms::colors::Black);
         EXPECT_EQ(s->borderStyle(), 0);
         EXPECT_FALSE(s->showInTaskbar());
@@ -126,25 +130,38 @@ TEST_F(Frame, DesignsOfTheSixScreens)
     EXPECT_EQ(designOf(ScreenId::Gamen1).buttons[3].caption, QStringLiteral("10：       実行"));
 }
 
+// Measures follow their own ratio; fonts the smaller one: on 4:3 (12,000 x 9,000 twips) that is
+// the horizontal ratio, exactly as the written rule has it; on 16:9 (1920 x 1080 pixels at 15
+// twips) the vertical one, with the glyphs stretched by rx / ry.
 TEST_F(Frame, ScalingToTheDisplay)
 {
-    for (double width : {9660.0, 9600.0}) {
-        forms::Form form(QStringLiteral("frmScale"), width, 6915);
-        forms::Label& label = form.addLabel(QStringLiteral("lbl"), 966, 691.5, 1932, 300);
-        label.setFontSize(12);
-        forms::Line& line = form.addLine(QStringLiteral("lin"), 100, 200, 300, 400);
-        st.ScaleEnabled = 1;
-        FitFormToScreen(form, 2, 12000, 9000);
-        const double rx = float(12000.0f / float(width)), ry = float(9000.0f / 6915.0f);
-        EXPECT_NEAR(form.width(), 12000, 15);
-        EXPECT_NEAR(form.height(), 9000, 15);
-        EXPECT_NEAR(label.left(), 966 * rx, 0.5);
-        EXPECT_NEAR(label.top(), 691.5 * ry, 0.5);
-        EXPECT_NEAR(label.width(), 1932 * rx, 0.5);
-        EXPECT_NEAR(label.height(), 300 * ry, 0.5);
-        EXPECT_NEAR(label.fontSize(), 12 * rx, 0.01);
-        EXPECT_NEAR(line.x1(), 100 * rx, 0.5);
-        EXPECT_NEAR(line.y2(), 400 * ry, 0.5);
+    struct Case {
+        double screenWidth, screenHeight;
+        bool fontByWidth;
+    } cases[] = {{12000, 9000, true}, {28800, 16200, false}};
+    for (const Case& c : cases) {
+        for (double width : {9660.0, 9600.0}) {
+            SCOPED_TRACE(testing::Message() << c.screenWidth << " x " << c.screenHeight << ", form " << width);
+            forms::Form form(QStringLiteral("frmScale"), width, 6915);
+            forms::Label& label = form.addLabel(QStringLiteral("lbl"), 966, 691.5, 1932, 300);
+            label.setFontSize(12);
+            forms::Line& line = form.addLine(QStringLiteral("lin"), 100, 200, 300, 400);
+            st.ScaleEnabled = 1;
+            FitFormToScreen(form, 2, c.screenWidth, c.screenHeight);
+            const double rx = float(float(c.screenWidth) / float(width));
+            const double ry = float(float(c.screenHeight) / 6915.0f);
+            EXPECT_NEAR(form.width(), c.screenWidth, 15);
+            EXPECT_NEAR(form.height(), c.screenHeight, 15);
+            EXPECT_NEAR(label.left(), 966 * rx, 0.5);
+            EXPECT_NEAR(label.top(), 691.5 * ry, 0.5);
+            EXPECT_NEAR(label.width(), 1932 * rx, 0.5);
+            EXPECT_NEAR(label.height(), 300 * ry, 0.5);
+            EXPECT_NEAR(label.fontSize(), 12 * (c.fontByWidth ? rx : ry), 0.01);
+            // On the wide display the glyphs are as much wider as the controls are.
+            EXPECT_EQ(label.widget()->font().stretch(), c.fontByWidth ? 0 : std::lround(100 * rx / ry));
+            EXPECT_NEAR(line.x1(), 100 * rx, 0.5);
+            EXPECT_NEAR(line.y2(), 400 * ry, 0.5);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // velnor_demo_setup: makes a demo machine under VELNOR_MACHINE with what an installation leaves on
-// it, and writes a catalog hand-over for job A01 (a small stand-in for the catalog application).
+// it, and writes a catalog hand-over (a small stand-in for the catalog application).
 //
 //   velnor_demo_setup machine [--bridge PATH]   settings files, the bridge, EMU.emd, host account
-//   velnor_demo_setup handover [COUNT]          INTFACE.FIL for A01 with COUNT parts (default 10)
+//   velnor_demo_setup handover [COUNT [JOB]]    INTFACE.FIL for JOB (A01, C40 or I78; default A01)
+//                                               with COUNT parts (default 10)
 //   velnor_demo_setup [--bridge PATH]           both
 //
 // The host account is USER01 / PASS01, as LOGON.FIL names it. The part numbers are parts of the
@@ -64,9 +65,9 @@ void makeMachine(const fs::path& bridge)
     simhost::seedHost(win::machineDir(), HostUser.toStdString(), HostPassword.toStdString());
 }
 
-void writeHandOver(int count)
+void writeHandOver(int count, const QString& job)
 {
-    QString line = fixed(QStringLiteral("A01"), 20);
+    QString line = fixed(job, 20);
     int n = 0;
     for (const auto& p : simhost::sampleParts()) {
         if (n == count)
@@ -78,12 +79,12 @@ void writeHandOver(int count)
                 fixed(QString::fromStdString(p.h3), 4) + QStringLiteral("%1").arg(n, 5, 10, QChar(u'0'));
     }
     writeOneLine(QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL"), line);
-    std::printf("INTFACE.FIL: job A01, %d part numbers\n", n);
+    std::printf("INTFACE.FIL: job %s, %d part numbers\n", job.toLatin1().constData(), n);
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velnor_demo_setup [machine|handover [COUNT]] [--bridge PATH]\n");
+    std::fprintf(stderr, "usage: velnor_demo_setup [machine|handover [COUNT [A01|C40|I78]]] [--bridge PATH]\n");
     return 2;
 }
 
@@ -110,9 +111,11 @@ int main(int argc, char** argv)
         if (what.isEmpty() || what == u"handover") {
             bool ok = true;
             const int count = args.size() > 1 ? args[1].toInt(&ok) : 10;
-            if (!ok || count < 0 || count > 990)
+            const QString job = args.size() > 2 ? args[2] : QStringLiteral("A01");
+            if (!ok || count < 0 || count > 990 ||
+                !QStringList{QStringLiteral("A01"), QStringLiteral("C40"), QStringLiteral("I78")}.contains(job))
                 return usage();
-            writeHandOver(count);
+            writeHandOver(count, job);
         }
         if (!what.isEmpty() && what != u"machine" && what != u"handover")
             return usage();

@@ -41,6 +41,44 @@ QString keyCharacter(const QKeyEvent& event)
     return text;
 }
 
+// KeyDown for a pressed key other than Tab (raised only for a key that has a key code); the
+// event is then the control's. False when the handler took the widget away or unloaded the form;
+// consumed tells that the handler set the key code to 0.
+bool keyDownGoesOn(QWidget* widget, Control* owner, QKeyEvent& event, bool& consumed)
+{
+    const int code = keyCodeOf(event);
+    QPointer<QWidget> self(widget);
+    int keyCode = code;
+    if (code != 0) {
+        owner->raiseKeyDown(keyCode, shiftStateOf(event));
+        if (!self) return false;
+    }
+    event.accept();
+    consumed = code != 0 && keyCode == 0;
+    return owner->form().loaded();
+}
+
+// KeyPress for the character of a key (the handler may change it). False when the handler took
+// the widget away or unloaded the form.
+bool keyPressGoesOn(QWidget* widget, Control* owner, int& ascii)
+{
+    QPointer<QWidget> self(widget);
+    owner->raiseKeyPress(ascii);
+    return self && owner->form().loaded();
+}
+
+// KeyUp for a released key other than Tab that has a key code. False when the handler took the
+// widget away.
+bool keyUpGoesOn(QWidget* widget, Control* owner, const QKeyEvent& event)
+{
+    int code = keyCodeOf(event);
+    if (code == 0 || code == keys::Tab)
+        return true;
+    QPointer<QWidget> self(widget);
+    owner->raiseKeyUp(code, shiftStateOf(event));
+    return !self.isNull();
+}
+
 }  // namespace
 
 namespace detail {
@@ -70,27 +108,18 @@ TextBoxWidget::TextBoxWidget(TextBox* owner, QWidget* parent)
 
 void TextBoxWidget::keyPressEvent(QKeyEvent* event)
 {
-    const int code = keyCodeOf(*event);
-    if (code == keys::Tab) {
+    if (keyCodeOf(*event) == keys::Tab) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QPointer<QWidget> self(this);
-    int keyCode = code;
-    if (code != 0) {
-        owner->raiseKeyDown(keyCode, shiftStateOf(*event));
-        if (!self) return;
-    }
-    event->accept();
-    if (!owner->form().loaded())
+    bool consumed = false;
+    if (!keyDownGoesOn(this, owner, *event, consumed))
         return;
-    const bool consumed = code != 0 && keyCode == 0;
 
     QString character = keyCharacter(*event);
     if (!character.isEmpty()) {
         int ascii = character.at(0).unicode();
-        owner->raiseKeyPress(ascii);
-        if (!self || !owner->form().loaded()) return;
+        if (!keyPressGoesOn(this, owner, ascii)) return;
         if (ascii == 0) return;
         if (ascii == 13 || ascii == 27) return;  // single-line: Enter and Escape do nothing
         if (ascii == 8) {
@@ -114,13 +143,8 @@ void TextBoxWidget::keyPressEvent(QKeyEvent* event)
 
 void TextBoxWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    int code = keyCodeOf(*event);
-    if (code != 0 && code != keys::Tab) {
-        QPointer<QWidget> self(this);
-        owner->raiseKeyUp(code, shiftStateOf(*event));
-        if (!self) return;
-    }
-    QLineEdit::keyReleaseEvent(event);
+    if (keyUpGoesOn(this, owner, *event))
+        QLineEdit::keyReleaseEvent(event);
 }
 
 void TextBoxWidget::focusInEvent(QFocusEvent* event)
@@ -174,25 +198,17 @@ void ButtonWidget::paintEvent(QPaintEvent*)
 
 void ButtonWidget::keyPressEvent(QKeyEvent* event)
 {
-    const int code = keyCodeOf(*event);
-    if (code == keys::Tab) {
+    if (keyCodeOf(*event) == keys::Tab) {
         QPushButton::keyPressEvent(event);
         return;
     }
-    QPointer<QWidget> self(this);
-    int keyCode = code;
-    if (code != 0) {
-        owner->raiseKeyDown(keyCode, shiftStateOf(*event));
-        if (!self) return;
-    }
-    event->accept();
-    if (!owner->form().loaded() || (code != 0 && keyCode == 0))
+    bool consumed = false;
+    if (!keyDownGoesOn(this, owner, *event, consumed) || consumed)
         return;
     const QString character = keyCharacter(*event);
     if (!character.isEmpty()) {
         int ascii = character.at(0).unicode();
-        owner->raiseKeyPress(ascii);
-        if (!self || !owner->form().loaded()) return;
+        if (!keyPressGoesOn(this, owner, ascii)) return;
         if (ascii == 13) {
             click();  // Enter presses the focused button
             return;
@@ -205,13 +221,8 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event)
 
 void ButtonWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    int code = keyCodeOf(*event);
-    if (code != 0 && code != keys::Tab) {
-        QPointer<QWidget> self(this);
-        owner->raiseKeyUp(code, shiftStateOf(*event));
-        if (!self) return;
-    }
-    QPushButton::keyReleaseEvent(event);
+    if (keyUpGoesOn(this, owner, *event))
+        QPushButton::keyReleaseEvent(event);
 }
 
 void ButtonWidget::focusInEvent(QFocusEvent* event)

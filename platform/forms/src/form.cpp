@@ -43,6 +43,15 @@ Qt::CursorShape cursorFor(int pointer)
     }
 }
 
+// A single control (no array element) at its place on the form.
+template <typename T>
+T& addPlaced(Form& form, const QString& name, double left, double top, double width, double height)
+{
+    auto& c = form.createControl<T>(name, -1);
+    c.move(left, top, width, height);
+    return c;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -140,23 +149,17 @@ void Form::removeFromTabOrder(Control* control)
 
 TextBox& Form::addTextBox(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<TextBox>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<TextBox>(*this, name, l, t, w, h);
 }
 
 Label& Form::addLabel(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<Label>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<Label>(*this, name, l, t, w, h);
 }
 
 CommandButton& Form::addButton(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<CommandButton>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<CommandButton>(*this, name, l, t, w, h);
 }
 
 Line& Form::addLine(const QString& name, double x1, double y1, double x2, double y2)
@@ -168,23 +171,17 @@ Line& Form::addLine(const QString& name, double x1, double y1, double x2, double
 
 Shape& Form::addShape(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<Shape>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<Shape>(*this, name, l, t, w, h);
 }
 
 Image& Form::addImage(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<Image>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<Image>(*this, name, l, t, w, h);
 }
 
 ProgressBar& Form::addProgressBar(const QString& name, double l, double t, double w, double h)
 {
-    auto& c = createControl<ProgressBar>(name, -1);
-    c.move(l, t, w, h);
-    return c;
+    return addPlaced<ProgressBar>(*this, name, l, t, w, h);
 }
 
 std::vector<Control*> Form::controls() const

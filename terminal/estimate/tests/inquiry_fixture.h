@@ -1,110 +1,12 @@
-// A run of the terminal past its logon and job-screen wait, on a machine of the test's own, with
-// a recording bridge that answers with scripted host screens: the estimate and stock screens on
-// the offscreen platform.
+// The estimate and stock screens' tests: the screens' fixture (tests/screen_fixture.h).
 #pragma once
 
-#include "fake_bridge.h"
-#include "screenframe.h"
-#include "temp_machine.h"
-#include "terminalstate.h"
-
-#include <forms/focus.h>
-#include <forms/testing.h>
-
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <utility>
+#include "screen_fixture.h"
 
 namespace inquiry::test {
 
-// A reply screen of 1920 characters: texts at 1-based positions, and the status block after the
-// one "/" at 1761 (filler to 1771, the warning 1772-1781, the message from 1782).
-inline QString replyScreen(std::initializer_list<std::pair<int, QString>> parts, const QString& warning = {},
-                           const QString& message = {})
-{
-    QString s(1920, u' ');
-    for (const auto& [pos, text] : parts)
-        s.replace(pos - 1, text.size(), text);
-    s.replace(1760, 1, QStringLiteral("/"));
-    s.replace(1771, 10, warning.leftJustified(10).left(10));
-    s.replace(1781, message.size(), message);
-    return s;
-}
-
-inline QString blanks(int n) { return QString(n, u' '); }
-
-class InquiryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        term::resetTerminal();
-        term::TerminalState& s = term::terminal();
-        s.RunMarker = QStringLiteral("3");  // past the logon and the job-screen wait
-        s.PrintFlag = QStringLiteral("1");
-        s.SessionHandle = 1;
-        machine.writeFile(QStringLiteral("c:\\VELNOR\\work\\duble.vbd"), {QStringLiteral("1")});
-    }
-    void TearDown() override
-    {
-        if (term::TerminalScreen* screen = term::currentScreen())
-            screen->unload();
-        forms::test::flushDeletes();
-    }
-
-    // Linked part numbers as the catalog's hand-over leaves them: item n is M "1", part number
-    // "P00n-2nn-3" and quantity n.
-    void link(int count)
-    {
-        term::TerminalState& s = term::terminal();
-        for (int n = 1; n <= count; ++n) {
-            term::LinkedPart& p = s.LinkedPartTable[n];
-            p.M = QStringLiteral("1");
-            p.Hinban1 = QStringLiteral("P%1").arg(n, 3, 10, QChar(u'0'));
-            p.Hinban2 = QStringLiteral("2%1").arg(n, 2, 10, QChar(u'0'));
-            p.Hinban3 = QStringLiteral("3");
-            p.Suryo = QString::number(n);
-        }
-        s.LinkedPartTable[count + 1].Hinban1 = QStringLiteral("*****");
-        s.LinkedCount = count;
-        s.LinkedPage = 0;
-    }
-
-    template <typename T>
-    T* open(term::ScreenId id)
-    {
-        return dynamic_cast<T*>(term::openScreen(id));
-    }
-    template <typename T = term::TerminalScreen>
-    T* current()
-    {
-        return dynamic_cast<T*>(term::currentScreen());
-    }
-    static forms::Control* focus() { return forms::FocusTracker::instance().current(); }
-    static void type(const QString& text) { forms::test::typeText(text); }
-    static void press(int key, Qt::KeyboardModifiers m = Qt::NoModifier) { forms::test::pressKey(key, m); }
-    // The sends of transaction requests (fourth value 6).
-    std::vector<term::test::Call> requests() const
-    {
-        std::vector<term::test::Call> out;
-        for (const auto& c : bridge.calls)
-            if (c.send && c.arg4 == 6)
-                out.push_back(c);
-        return out;
-    }
-    static int countVisible(const forms::Form& form, forms::Kind kind)
-    {
-        int n = 0;
-        for (forms::Control* c : form.controls())
-            if (c->kind() == kind && c->visible())
-                ++n;
-        return n;
-    }
-
-    win::testing::TempMachine machine;
-    forms::test::FakeServices services;
-    forms::test::FakeMessageBoxes boxes;
-    term::test::FakeBridge bridge;
-};
+using term::test::blanks;
+using term::test::replyScreen;
+using InquiryTest = term::test::ScreenTest;
 
 }  // namespace inquiry::test

@@ -1,15 +1,10 @@
 // Printing the six screens: the page that lands in <machine>/printer/, the screen at the moment
 // of the print, the screen after it, the failures, and the stock input screen's quiet fields.
-#include "fake_bridge.h"
-#include "frame/screenframe.h"
 #include "printing/screenprint.h"
-#include "temp_machine.h"
-#include "terminalstate.h"
+#include "screen_fixture.h"
 
-#include <forms/focus.h>
 #include <forms/printing.h>
 #include <forms/screen.h>
-#include <forms/testing.h>
 
 #include <QDir>
 #include <QImage>
@@ -87,7 +82,6 @@ bool overlayLoaded()
     return false;
 }
 
-forms::Control* focus() { return forms::FocusTracker::instance().current(); }
 QString nameOf(const forms::Control* c)
 {
     if (!c) return QStringLiteral("(none)");
@@ -121,41 +115,12 @@ PageInk inkOf(const QImage& page)
     return ink;
 }
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public term::test::ScreenTest {
 protected:
     void SetUp() override
     {
-        term::resetTerminal();
-        term::TerminalState& s = term::terminal();
-        s.RunMarker = QStringLiteral("3");  // past the logon and the job-screen wait
-        s.PrintFlag = QStringLiteral("1");
-        s.SessionHandle = 1;
-        machine.writeFile(QStringLiteral("c:\\VELNOR\\work\\duble.vbd"), {QStringLiteral("1")});
+        ScreenTest::SetUp();
         forms::setPrintService(nullptr);  // the real PDF printer (the fake services' is put back after)
-    }
-    void TearDown() override
-    {
-        if (term::TerminalScreen* screen = term::currentScreen()) screen->unload();
-        forms::test::flushDeletes();
-    }
-
-    term::TerminalScreen* open(ScreenId id) { return term::openScreen(id); }
-
-    // Linked part numbers as a hand-over leaves them.
-    void link(int count)
-    {
-        term::TerminalState& s = term::terminal();
-        for (int n = 1; n <= count; ++n) {
-            term::LinkedPart& p = s.LinkedPartTable[n];
-            p.M = QStringLiteral("1");
-            p.Hinban1 = QStringLiteral("P%1").arg(n, 3, 10, QChar(u'0'));
-            p.Hinban2 = QStringLiteral("2%1").arg(n, 2, 10, QChar(u'0'));
-            p.Hinban3 = QStringLiteral("3");
-            p.Suryo = QString::number(n);
-        }
-        s.LinkedPartTable[count + 1].Hinban1 = QStringLiteral("*****");
-        s.LinkedCount = count;
-        s.LinkedPage = 0;
     }
 
     // Writes into every empty text box and label of the screen, as a user and the host would.
@@ -217,11 +182,6 @@ protected:
     }
 
     static void pressF2() { forms::test::pressKey(Qt::Key_F2); }
-
-    win::testing::TempMachine machine;
-    forms::test::FakeServices services;
-    forms::test::FakeMessageBoxes boxes;
-    term::test::FakeBridge bridge;
 };
 
 class EveryScreen : public PrintTest, public ::testing::WithParamInterface<ScreenCase> {};

@@ -9,15 +9,6 @@ namespace {
 
 const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
 
-int countVisible(const forms::Form& form, forms::Kind kind)
-{
-    int n = 0;
-    for (forms::Control* c : form.controls())
-        if (c->kind() == kind && c->visible())
-            ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(SalesTest, DesignHasEveryFieldWithItsLengthAndPlace)

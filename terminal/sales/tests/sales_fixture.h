@@ -1,95 +1,17 @@
-// A run of the terminal past its logon, on a machine of the test's own, with a recording bridge
-// that answers with scripted host screens.
+// The sales screens' tests: the screens' fixture (tests/screen_fixture.h) with frmGAMEN1 at hand.
 #pragma once
 
-#include "fake_bridge.h"
 #include "frmgamen1.h"
 #include "frmgamen2.h"
-#include "temp_machine.h"
-#include "terminalstate.h"
-
-#include <forms/focus.h>
-#include <forms/testing.h>
-
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <utility>
+#include "screen_fixture.h"
 
 namespace sales::test {
 
-// A reply screen of 1920 characters: texts at 1-based positions, and the status block after the
-// one "/" at 1761 (the filler to 1771, the warning 1772-1781, the message from 1782).
-inline QString replyScreen(std::initializer_list<std::pair<int, QString>> parts, const QString& warning = {},
-                           const QString& message = {})
-{
-    QString s(1920, u' ');
-    for (const auto& [pos, text] : parts)
-        s.replace(pos - 1, text.size(), text);
-    s.replace(1760, 1, QStringLiteral("/"));
-    s.replace(1771, 10, warning.leftJustified(10).left(10));
-    s.replace(1781, message.size(), message);
-    return s;
-}
+using term::test::replyScreen;
 
-class SalesTest : public ::testing::Test {
+class SalesTest : public term::test::ScreenTest {
 protected:
-    void SetUp() override
-    {
-        term::resetTerminal();
-        term::TerminalState& s = term::terminal();
-        s.RunMarker = QStringLiteral("3");  // past the logon and the job-screen wait
-        s.PrintFlag = QStringLiteral("1");
-        s.SessionHandle = 1;
-        machine.writeFile(QStringLiteral("c:\\VELNOR\\work\\duble.vbd"), {QStringLiteral("1")});
-    }
-    void TearDown() override
-    {
-        if (term::TerminalScreen* screen = term::currentScreen())
-            screen->unload();
-        forms::test::flushDeletes();
-    }
-
-    // Linked part numbers as a hand-over leaves them: item n is "M H1 H2 H3" with quantity.
-    void link(int count)
-    {
-        term::TerminalState& s = term::terminal();
-        for (int n = 1; n <= count; ++n) {
-            term::LinkedPart& p = s.LinkedPartTable[n];
-            p.M = QStringLiteral("1");
-            p.Hinban1 = QStringLiteral("P%1").arg(n, 3, 10, QChar(u'0'));
-            p.Hinban2 = QStringLiteral("2%1").arg(n, 2, 10, QChar(u'0'));
-            p.Hinban3 = QStringLiteral("3");
-            p.Suryo = QString::number(n);
-        }
-        s.LinkedPartTable[count + 1].Hinban1 = QStringLiteral("*****");
-        s.LinkedCount = count;
-        s.LinkedPage = 0;
-    }
-
-    FrmGamen1* open1() { return dynamic_cast<FrmGamen1*>(term::openScreen(term::ScreenId::Gamen1)); }
-    template <typename T = term::TerminalScreen>
-    T* current()
-    {
-        return dynamic_cast<T*>(term::currentScreen());
-    }
-    static forms::Control* focus() { return forms::FocusTracker::instance().current(); }
-    static void type(const QString& text) { forms::test::typeText(text); }
-    static void press(int key, Qt::KeyboardModifiers m = Qt::NoModifier) { forms::test::pressKey(key, m); }
-    // The sends of transaction requests (fourth value 6).
-    std::vector<term::test::Call> requests() const
-    {
-        std::vector<term::test::Call> out;
-        for (const auto& c : bridge.calls)
-            if (c.send && c.arg4 == 6)
-                out.push_back(c);
-        return out;
-    }
-
-    win::testing::TempMachine machine;
-    forms::test::FakeServices services;
-    forms::test::FakeMessageBoxes boxes;
-    term::test::FakeBridge bridge;
+    FrmGamen1* open1() { return open<FrmGamen1>(term::ScreenId::Gamen1); }
 };
 
 }  // namespace sales::test

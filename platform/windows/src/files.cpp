@@ -93,6 +93,34 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The text of a quoted item, pos at its opening quote: up to the closing quote or the line end.
+// pos ends past the closing quote, or at the line end when there is none.
+QByteArray quotedItem(const QByteArray& data, qsizetype& pos) {
+    const qsizetype n = data.size();
+    const qsizetype start = ++pos;
+    while (pos < n && data[pos] != '"' && !isLineEnd(data[pos])) ++pos;
+    const QByteArray item = data.mid(start, pos - start);
+    if (pos < n && data[pos] == '"') ++pos;  // the closing quote
+    return item;
+}
+
+// Past the line end at pos (CR LF, CR or LF), when there is one.
+void skipLineEnd(const QByteArray& data, qsizetype& pos) {
+    const qsizetype n = data.size();
+    if (pos < n && data[pos] == '\r') {
+        ++pos;
+        if (pos < n && data[pos] == '\n') ++pos;
+    } else if (pos < n && data[pos] == '\n') {
+        ++pos;
+    }
+}
+
+// Past what ends an item at pos: a comma or a line end.
+void skipItemEnd(const QByteArray& data, qsizetype& pos) {
+    if (pos < data.size() && data[pos] == ',') ++pos;
+    else skipLineEnd(data, pos);
+}
+
 }  // namespace
 
 QString printNumber(std::int64_t n) {
@@ -173,10 +201,7 @@ QString InputFile::readItem() {
     while (pos_ < n && isBlank(data_[pos_])) ++pos_;
     QByteArray item;
     if (pos_ < n && data_[pos_] == '"') {
-        const qsizetype start = ++pos_;
-        while (pos_ < n && data_[pos_] != '"' && !isLineEnd(data_[pos_])) ++pos_;
-        item = data_.mid(start, pos_ - start);
-        if (pos_ < n && data_[pos_] == '"') ++pos_;  // the closing quote
+        item = quotedItem(data_, pos_);
         while (pos_ < n && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
     } else {
         const qsizetype start = pos_;
@@ -184,14 +209,7 @@ QString InputFile::readItem() {
         item = data_.mid(start, pos_ - start);
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
     }
-    if (pos_ < n && data_[pos_] == ',') {
-        ++pos_;
-    } else if (pos_ < n && data_[pos_] == '\r') {
-        ++pos_;
-        if (pos_ < n && data_[pos_] == '\n') ++pos_;
-    } else if (pos_ < n && data_[pos_] == '\n') {
-        ++pos_;
-    }
+    skipItemEnd(data_, pos_);
     return fromAnsi(item);
 }
 
@@ -201,24 +219,14 @@ double InputFile::readNumber() {
     while (pos_ < n && isBlank(data_[pos_])) ++pos_;
     QByteArray item;
     if (pos_ < n && data_[pos_] == '"') {
-        const qsizetype start = ++pos_;
-        while (pos_ < n && data_[pos_] != '"' && !isLineEnd(data_[pos_])) ++pos_;
-        item = data_.mid(start, pos_ - start);
-        if (pos_ < n && data_[pos_] == '"') ++pos_;
+        item = quotedItem(data_, pos_);
     } else {
         const qsizetype start = pos_;
         while (pos_ < n && !isBlank(data_[pos_]) && data_[pos_] != ',' && !isLineEnd(data_[pos_])) ++pos_;
         item = data_.mid(start, pos_ - start);
     }
     while (pos_ < n && isBlank(data_[pos_])) ++pos_;
-    if (pos_ < n && data_[pos_] == ',') {
-        ++pos_;
-    } else if (pos_ < n && data_[pos_] == '\r') {
-        ++pos_;
-        if (pos_ < n && data_[pos_] == '\n') ++pos_;
-    } else if (pos_ < n && data_[pos_] == '\n') {
-        ++pos_;
-    }
+    skipItemEnd(data_, pos_);
     return val(fromAnsi(item));
 }
 
@@ -228,12 +236,7 @@ QString InputFile::readLine() {
     const qsizetype start = pos_;
     while (pos_ < n && !isLineEnd(data_[pos_])) ++pos_;
     const QByteArray line = data_.mid(start, pos_ - start);
-    if (pos_ < n && data_[pos_] == '\r') {
-        ++pos_;
-        if (pos_ < n && data_[pos_] == '\n') ++pos_;
-    } else if (pos_ < n) {
-        ++pos_;
-    }
+    skipLineEnd(data_, pos_);  // the loop stopped at CR, LF or the end
     return fromAnsi(line);
 }
 

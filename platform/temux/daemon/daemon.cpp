@@ -101,6 +101,18 @@ struct Session {
     bool cacheValid = false;
 };
 
+// For the requests that need a connected session: TEMUX_E_HANDLE when the handle names none,
+// TEMUX_E_NOTCONNECTED when its session is not connected, TEMUX_OK otherwise. With the table
+// mutex held.
+std::int32_t connectedCode(const Session* s)
+{
+    if (!s)
+        return TEMUX_E_HANDLE;
+    if (s->state != Session::State::Connected)
+        return TEMUX_E_NOTCONNECTED;
+    return TEMUX_OK;
+}
+
 // One look at a connected session's host.
 struct HostView {
     bool connected = false;
@@ -355,10 +367,8 @@ std::int32_t Daemon::disconnect(int h)
     {
         std::lock_guard lock(m_);
         auto s = find(h);
-        if (!s)
-            return TEMUX_E_HANDLE;
-        if (s->state != Session::State::Connected)
-            return TEMUX_E_NOTCONNECTED;
+        if (const std::int32_t code = connectedCode(s.get()))
+            return code;
         s->state = Session::State::Open;
         s->host.reset();
         ++s->epoch;
@@ -390,10 +400,8 @@ bool Daemon::look(const std::shared_ptr<Session>& s, std::uint64_t epoch, HostVi
     {                                                                    \
         std::lock_guard lock_(m_);                                       \
         s = find(h);                                                     \
-        if (!s)                                                          \
-            return TEMUX_E_HANDLE;                                       \
-        if (s->state != Session::State::Connected)                       \
-            return TEMUX_E_NOTCONNECTED;                                 \
+        if (const std::int32_t code_ = connectedCode(s.get()))           \
+            return code_;                                                \
         epoch = s->epoch;                                                \
     }
 
@@ -546,10 +554,8 @@ std::int32_t Daemon::screenStart(int h, std::uint64_t id)
 {
     std::lock_guard lock(m_);
     auto s = find(h);
-    if (!s)
-        return TEMUX_E_HANDLE;
-    if (s->state != Session::State::Connected)
-        return TEMUX_E_NOTCONNECTED;
+    if (const std::int32_t code = connectedCode(s.get()))
+        return code;
     if (s->screenOwner != 0)
         return TEMUX_E_SCREEN;
     s->screenOwner = id;

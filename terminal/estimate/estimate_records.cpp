@@ -1,23 +1,12 @@
 #include "estimate_records.h"
 
+#include "state/fields.h"
+
 namespace estimate {
 
 namespace {
-
-// Writes a field's text from its first position, at most width characters; the rest of the field
-// keeps the blanks it already holds.
-void put(QString& record, int start, const QString& text, int width)
-{
-    const QString part = text.left(width);
-    record.replace(start - 1, part.size(), part);
-}
-
-// The characters from a 1-based position, blank-padded to length past the text's end.
-QString slice(const QString& text, int start, int length)
-{
-    return text.mid(start - 1, length).leftJustified(length, QLatin1Char(' '), true);
-}
-
+constexpr auto put = term::putField;
+constexpr auto slice = term::sliceField;
 }  // namespace
 
 QString buildEstimateRequest(const EstimateHeader& header, const EstimateRowSet& rows)

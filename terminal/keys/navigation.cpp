@@ -1,5 +1,7 @@
 #include "navigation.h"
 
+#include "state/fields.h"
+
 #include <forms/basics.h>
 #include <forms/services.h>
 
@@ -9,20 +11,7 @@
 
 namespace termkeys {
 
-namespace {
-
-// The text without leading and trailing blanks (U+0020 only, as the fields count them).
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-}  // namespace
+using term::trimBlanks;
 
 bool isSingleByteCharacter(int code)
 {

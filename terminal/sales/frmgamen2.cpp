@@ -2,6 +2,7 @@
 
 #include "frmgamen1.h"
 #include "linkedparts.h"
+#include "state/fields.h"
 #include "terminalstate.h"
 
 namespace sales {
@@ -57,17 +58,7 @@ const RowColumn RowColumns[ReplyRowFieldCount] = {
     {"lblTdyi", u"TDYI", "lblTDYIL", 8970, 495, forms::align::Center},
 };
 const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
-
-// The text without leading and trailing blanks.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
+using term::trimBlanks;
 
 }  // namespace
 

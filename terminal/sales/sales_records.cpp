@@ -1,5 +1,7 @@
 #include "sales_records.h"
 
+#include "state/fields.h"
+
 #include <win/win.h>
 
 namespace sales {
@@ -27,8 +29,7 @@ constexpr int ReplyRowLength = 66;
 // Writes text, cut at the width, left-aligned from the slice's first position.
 void put(QString& record, Slice slice, const QString& text)
 {
-    const QString part = text.left(slice.width);
-    record.replace(slice.position - 1, part.size(), part);
+    term::putField(record, slice.position, text, slice.width);
 }
 
 }  // namespace

@@ -1,32 +1,16 @@
 #include "stock_records.h"
 
+#include "state/fields.h"
+
 namespace stock {
 
 namespace {
 
 constexpr int MainWidths[11] = {1, 14, 23, 7, 1, 2, 1, 5, 5, 1, 8};
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-void put(QString& record, int start, const QString& text, int width)
-{
-    const QString part = text.left(width);
-    record.replace(start - 1, part.size(), part);
-}
-
-// The characters from a 1-based position, blank-padded to length past the text's end.
-QString slice(const QString& text, int start, int length)
-{
-    return text.mid(start - 1, length).leftJustified(length, QLatin1Char(' '), true);
-}
+constexpr auto put = term::putField;
+constexpr auto slice = term::sliceField;
+using term::trimBlanks;
 
 }  // namespace
 

@@ -93,6 +93,22 @@ std::string num(long v) { return std::to_string(v); }
 
 constexpr int32_t Unbound = 0x7FFF0001;  // the real bridge could not be reached
 
+// A call of the stand-in: a failure injected for it answers at once (result 1), recorded as
+// "HEAD code=N injected"; otherwise the real bridge's function runs with the arguments (Unbound in
+// the code when it cannot be reached) and the call is recorded as "HEAD code=N".
+template <typename F, typename... A>
+int32_t callThrough(const char* name, const std::string& head, int32_t* code, int32_t* apiReturn, A... args)
+{
+    if (injected(name, *code)) {
+        record(head + " code=" + num(*code) + " injected");
+        return *apiReturn = 1;
+    }
+    auto f = real<F>(name);
+    const int32_t r = f ? f(args...) : (*code = Unbound);
+    record(head + " code=" + num(*code));
+    return r;
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,14 +129,8 @@ TXBRIDGE_EXPORT int32_t KC_OPEN(int16_t* handle, int32_t* code, int32_t* apiRetu
 
 TXBRIDGE_EXPORT int32_t KC_CLOSE(int32_t handle, int32_t* code, int32_t* apiReturn)
 {
-    if (injected("KC_CLOSE", *code)) {
-        record("KC_CLOSE " + num(handle) + " code=" + num(*code) + " injected");
-        return *apiReturn = 1;
-    }
-    auto f = real<decltype(&KC_CLOSE)>("KC_CLOSE");
-    const int32_t r = f ? f(handle, code, apiReturn) : (*code = Unbound);
-    record("KC_CLOSE " + num(handle) + " code=" + num(*code));
-    return r;
+    return callThrough<decltype(&KC_CLOSE)>("KC_CLOSE", "KC_CLOSE " + num(handle), code, apiReturn, handle, code,
+                                            apiReturn);
 }
 
 TXBRIDGE_EXPORT int32_t KC_CONNECT(int16_t handle, int32_t* code, const char* connText, const char* connPath,
@@ -128,28 +138,17 @@ TXBRIDGE_EXPORT int32_t KC_CONNECT(int16_t handle, int32_t* code, const char* co
 {
     const std::string path = connPath ? std::string("\"") + connPath + "\"" : std::string("null");
     const std::string text = connText ? "given" : "null";
-    if (injected("KC_CONNECT", *code)) {
-        record("KC_CONNECT " + num(handle) + " text=" + text + " path=" + path + " code=" + num(*code) + " injected");
-        return *apiReturn = 1;
-    }
-    auto f = real<decltype(&KC_CONNECT)>("KC_CONNECT");
-    const int32_t r = f ? f(handle, code, connText, connPath, apiReturn) : (*code = Unbound);
-    record("KC_CONNECT " + num(handle) + " text=" + text + " path=" + path + " code=" + num(*code));
-    return r;
+    const std::string head = "KC_CONNECT " + num(handle) + " text=" + text + " path=" + path;
+    return callThrough<decltype(&KC_CONNECT)>("KC_CONNECT", head, code, apiReturn, handle, code, connText, connPath,
+                                              apiReturn);
 }
 
 TXBRIDGE_EXPORT int32_t KC_DISCONNECT(int32_t handle, int32_t* code, int32_t option1, int32_t option2,
                                       int32_t* apiReturn)
 {
     const std::string opts = " options=" + num(option1) + "," + num(option2);
-    if (injected("KC_DISCONNECT", *code)) {
-        record("KC_DISCONNECT " + num(handle) + opts + " code=" + num(*code) + " injected");
-        return *apiReturn = 1;
-    }
-    auto f = real<decltype(&KC_DISCONNECT)>("KC_DISCONNECT");
-    const int32_t r = f ? f(handle, code, option1, option2, apiReturn) : (*code = Unbound);
-    record("KC_DISCONNECT " + num(handle) + opts + " code=" + num(*code));
-    return r;
+    return callThrough<decltype(&KC_DISCONNECT)>("KC_DISCONNECT", "KC_DISCONNECT " + num(handle) + opts, code,
+                                                 apiReturn, handle, code, option1, option2, apiReturn);
 }
 
 TXBRIDGE_EXPORT int32_t KC_SEND(int32_t handle, int32_t* code, SendControl* control, int32_t arg1, int32_t arg2,
@@ -158,14 +157,8 @@ TXBRIDGE_EXPORT int32_t KC_SEND(int32_t handle, int32_t* code, SendControl* cont
     const std::string what = " control=" + num(control->ControlMode) + "," + num(control->ControlReserved) + "," +
                              num(control->ControlWait) + " args=" + num(arg1) + "," + num(arg2) + " key=" + num(key) +
                              " field=" + num(arg4) + " arg5=" + num(arg5) + " len=" + num(rec->SendLength);
-    if (injected("KC_SEND", *code)) {
-        record("KC_SEND " + num(handle) + what + " code=" + num(*code) + " injected");
-        return *apiReturn = 1;
-    }
-    auto f = real<decltype(&KC_SEND)>("KC_SEND");
-    const int32_t r = f ? f(handle, code, control, arg1, arg2, key, arg4, arg5, rec, apiReturn) : (*code = Unbound);
-    record("KC_SEND " + num(handle) + what + " code=" + num(*code));
-    return r;
+    return callThrough<decltype(&KC_SEND)>("KC_SEND", "KC_SEND " + num(handle) + what, code, apiReturn, handle, code,
+                                           control, arg1, arg2, key, arg4, arg5, rec, apiReturn);
 }
 
 TXBRIDGE_EXPORT int32_t KC_RECV(int16_t handle, int32_t* code, SendControl* control, int16_t arg1, int32_t arg2,
@@ -205,17 +198,11 @@ TXBRIDGE_EXPORT int32_t KC_INFORM(int16_t handle, int32_t* code, int32_t selecto
     return r;
 }
 
-#define SIMPLE_CALL(NAME, ARGS, PASS, HANDLE)                                         \
-    TXBRIDGE_EXPORT int32_t NAME ARGS                                                 \
-    {                                                                                 \
-        if (injected(#NAME, *code)) {                                                 \
-            record(#NAME " " + num(HANDLE) + " code=" + num(*code) + " injected");    \
-            return *apiReturn = 1;                                                    \
-        }                                                                             \
-        auto f = real<decltype(&NAME)>(#NAME);                                        \
-        const int32_t r = f ? f PASS : (*code = Unbound);                             \
-        record(#NAME " " + num(HANDLE) + " code=" + num(*code));                      \
-        return r;                                                                     \
+#define UNPAREN(...) __VA_ARGS__  // (a, b) -> a, b
+#define SIMPLE_CALL(NAME, ARGS, PASS, HANDLE)                                                           \
+    TXBRIDGE_EXPORT int32_t NAME ARGS                                                                   \
+    {                                                                                                   \
+        return callThrough<decltype(&NAME)>(#NAME, #NAME " " + num(HANDLE), code, apiReturn, UNPAREN PASS);   \
     }
 
 TXBRIDGE_EXPORT int32_t KC_ESTART(int32_t handle, int32_t* code, const char* startText, int32_t option,
@@ -223,14 +210,8 @@ TXBRIDGE_EXPORT int32_t KC_ESTART(int32_t handle, int32_t* code, const char* sta
 {
     const std::string what = std::string(" text=") + (startText ? "\"" + std::string(startText) + "\"" : "null") +
                              " option=" + num(option);
-    if (injected("KC_ESTART", *code)) {
-        record("KC_ESTART " + num(handle) + what + " code=" + num(*code) + " injected");
-        return *apiReturn = 1;
-    }
-    auto f = real<decltype(&KC_ESTART)>("KC_ESTART");
-    const int32_t r = f ? f(handle, code, startText, option, apiReturn) : (*code = Unbound);
-    record("KC_ESTART " + num(handle) + what + " code=" + num(*code));
-    return r;
+    return callThrough<decltype(&KC_ESTART)>("KC_ESTART", "KC_ESTART " + num(handle) + what, code, apiReturn, handle,
+                                             code, startText, option, apiReturn);
 }
 
 TXBRIDGE_EXPORT int32_t KC_EWAIT(int32_t handle, int32_t* code, int32_t option, int32_t* apiReturn)

@@ -1,15 +1,11 @@
 #include "frmgamen3.h"
 
-#include "estimate/inquiry_frame.h"
 #include "linkedparts.h"
 #include "terminalstate.h"
 
 namespace term {
 
 namespace {
-
-const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
-const QString JobNotStarted = QStringLiteral("指定のジョブが起動されていません");
 
 constexpr double BoxHeight = 255;
 constexpr double LabelHeight = 255;
@@ -50,14 +46,13 @@ const Block Blocks[2] = {
      "lblNos", "lblMs", "lblHinbans", "lblSuryo"},
 };
 constexpr double RowTops[4] = {3240, 3720, 4200, 4680};
-const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
 
 }  // namespace
 
 FrmGamen3::FrmGamen3() : InputScreen(designOf(ScreenId::Gamen3))
 {
-    placeTopBand(*this, {120, 3840, 1215, 3720, 5160, 7080, 7680, 8760, 7080, 240, 9375});
-    promptLabel().setCaption(Prompt);
+    placeTopBand({120, 3840, 1215, 3720, 5160, 7080, 7680, 8760, 7080, 240, 9375});
+    promptLabel().setCaption(InputPrompt);
     buildDesign();
     buildChain();
     onActivate = [this] { txtUsercode->setFocus(); };
@@ -114,44 +109,17 @@ void FrmGamen3::buildDesign()
     txtHinban2 = &addArray<forms::TextBox>(QStringLiteral("txtHinban2"));
     txtHinban3 = &addArray<forms::TextBox>(QStringLiteral("txtHinban3"));
     txtSuryo = &addArray<forms::TextBox>(QStringLiteral("txtSuryo"));
+    partRows() = {txtM, txtHinban1, txtHinban2, txtHinban3, txtSuryo, nullptr, &lblNo, &dash, txtDup};
     for (int i = 1; i <= estimate::EstimateRows; ++i) {
         const Block& b = Blocks[(i - 1) / 4];
-        const double top = RowTops[(i - 1) % 4];
-        forms::Label& no = lblNo.add(i, b.no, top, 255, LabelHeight);
-        styleLabel(no);
-        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
-        no.setAlignment(forms::align::Center);
-        const auto box = [&](forms::ControlArray<forms::TextBox>* array, double left, double width, int max) {
-            forms::TextBox& t = array->add(i, left, top, width, BoxHeight);
-            styleBox(t);
-            t.setMaxLength(max);
-            return &t;
-        };
-        const auto separator = [&](int index, double left) {
-            forms::Label& d = dash.add(index, left, top, 135, LabelHeight);
-            styleLabel(d);
-            d.setCaption(QStringLiteral("-"));
-        };
-        box(txtM, b.m, 135, 1)->setAlignment(forms::align::Center);
-        box(txtHinban1, b.hinban1, 615, 5);
-        separator(i, b.dash1);
-        box(txtHinban2, b.hinban2, 615, 5);
-        separator(i + 8, b.dash2);
-        box(txtHinban3, b.hinban3, 495, 4);
-        box(txtSuryo, b.suryo, 615, 5);
+        addPartRow(i, RowTops[(i - 1) % 4], {b.no, b.m, b.hinban1, b.dash1, b.hinban2, b.dash2, b.hinban3, b.suryo},
+                   i, i + 8, LabelHeight);
     }
 }
 
 void FrmGamen3::buildChain()
 {
-    termkeys::ScreenActions actions;
-    actions.print = button(Role::Print);
-    actions.menu = button(Role::Menu);
-    actions.cancel = button(Role::Cancel);
-    actions.execute = button(Role::Execute);
-    actions.functionKey = [this](int keyCode) { dispatchFunctionKey(keyCode); };
-    actions.warning = lblWar();
-    actions.filling = [] { return terminal().FillingRows == QStringLiteral("1"); };
+    const termkeys::ScreenActions actions = navigationActions(true);
     navigation_ = std::make_unique<termkeys::Navigation>(actions);
 
     using termkeys::Field;
@@ -244,55 +212,13 @@ estimate::EstimateRowSet FrmGamen3::rows() const
     return rows;
 }
 
-void FrmGamen3::setDupLocked(bool locked)
-{
-    txtDup->setLocked(locked);
-    txtDup->setTabStop(!locked);
-}
-
-void FrmGamen3::lockRow(int row)
-{
-    for (auto* array : {txtM, txtHinban1, txtHinban2, txtHinban3})
-        (*array)(row).setLocked(true);
-}
-
-void FrmGamen3::setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                            const QString& hinban3, const QString& quantity)
-{
-    (*txtM)(row).setText(m);
-    (*txtHinban1)(row).setText(hinban1);
-    (*txtHinban2)(row).setText(hinban2);
-    (*txtHinban3)(row).setText(hinban3);
-    (*txtSuryo)(row).setText(quantity);
-}
-
-PageRows::RowTexts FrmGamen3::rowTexts(int row) const
-{
-    return {(*txtM)(row).text(), (*txtHinban1)(row).text(), (*txtHinban2)(row).text(),
-            (*txtHinban3)(row).text(), (*txtSuryo)(row).text()};
-}
-
 QString FrmGamen3::buildRequest()
 {
     const QString request = estimate::buildEstimateRequest(header(), rows());
     // The request record: the DUP code and the rows as typed, whatever the outcome.
-    TerminalState& s = terminal();
-    s.DupCode = txtDup->text().trimmed();
-    for (int i = 1; i <= estimate::EstimateRows; ++i) {
-        RequestRow& r = s.LastRequestRows[i];
-        r.M = (*txtM)(i).text();
-        r.Hinban1 = (*txtHinban1)(i).text();
-        r.Hinban2 = (*txtHinban2)(i).text();
-        r.Hinban3 = (*txtHinban3)(i).text();
-        r.Suryo = (*txtSuryo)(i).text();
-    }
+    terminal().DupCode = txtDup->text().trimmed();
+    recordRequestRows();
     return request;
-}
-
-void FrmGamen3::accepted()
-{
-    storeLinkedPage(*this);
-    changeTo(ScreenId::Gamen4);
 }
 
 void FrmGamen3::focusFirstField()
@@ -302,26 +228,12 @@ void FrmGamen3::focusFirstField()
 
 QStringList FrmGamen3::jobNotStartedTexts() const
 {
-    return {JobNotStarted};
+    return {JobNotStartedText};
 }
 
 void FrmGamen3::onCancel()
 {
-    promptLabel().setCaption(Prompt);
-    lblError2().setVisible(false);
-    TerminalState& s = terminal();
-    s.LinkedPage = 0;
-    s.LinkedCount = 0;
-    // The frame keeps cmd9gamencan hidden while the screen is emptied.
-    for (forms::TextBox* box : {txtUsercode, txtRate, txtSelect, txtRemake, txtKyoten, txtDup})
-        box->setText(QString());
-    for (int i = 1; i <= estimate::EstimateRows; ++i) {
-        for (auto* array : {txtM, txtHinban1, txtHinban2, txtHinban3, txtSuryo})
-            (*array)(i).setText(QString());
-        for (auto* array : {txtM, txtHinban1, txtHinban2, txtHinban3})
-            (*array)(i).setLocked(false);
-    }
-    txtUsercode->setFocus();
+    cancelEntry({txtUsercode, txtRate, txtSelect, txtRemake, txtKyoten, txtDup}, *txtUsercode);
 }
 
 }  // namespace term

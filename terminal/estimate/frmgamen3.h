@@ -35,7 +35,6 @@ public:
 
     // TransactionScreen
     QString buildRequest() override;
-    void accepted() override;
     void focusFirstField() override;
     QStringList jobNotStartedTexts() const override;
     bool writesEstimateNote() const override { return true; }
@@ -43,11 +42,6 @@ public:
     // PageRows
     int rowsPerPage() const override { return estimate::EstimateRows; }
     bool storesRows() const override { return true; }
-    void setDupLocked(bool locked) override;
-    void lockRow(int row) override;
-    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                     const QString& hinban3, const QString& quantity) override;
-    RowTexts rowTexts(int row) const override;
 
 protected:
     void onCancel() override;

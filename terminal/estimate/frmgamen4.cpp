@@ -1,7 +1,6 @@
 #include "frmgamen4.h"
 
 #include "estimate/frmgamen3.h"
-#include "estimate/inquiry_frame.h"
 #include "linkedparts.h"
 #include "terminalstate.h"
 
@@ -31,21 +30,13 @@ const RowColumn RowColumns[] = {
     {"lblHinmei", u"品  名", "lblHinmeiL", 6840, 2175, forms::align::Left},
     {"lblCD", u"CD", "lblCdL", 9120, 255, forms::align::Center},
 };
-const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
 
 }  // namespace
 
 FrmGamen4::FrmGamen4() : ConfirmationScreen(designOf(ScreenId::Gamen4))
 {
-    placeTopBand(*this, {120, 3840, 1455, 3720, 5400, 6960, 7680, 8880, 0, 0, 9615});
+    placeTopBand({120, 3840, 1455, 3720, 5400, 6960, 7680, 8880, 0, 0, 9615});
     buildDesign();
-    onActivate = [this] {
-        forms::CommandButton* next = button(Role::Next);
-        if (next->visible())
-            next->setFocus();
-        else
-            button(Role::Sales)->setFocus();
-    };
 }
 
 void FrmGamen4::buildDesign()
@@ -106,7 +97,7 @@ void FrmGamen4::buildDesign()
         const double top = RowTop + RowStep * (i - 1);
         forms::Label& no = lblNoL.add(i, 240, top, 255, LabelHeight);
         styleLabel(no);
-        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
+        no.setCaption(rowNumberText(i));
         no.setAlignment(forms::align::Center);
         for (int c = 0; c < 9; ++c) {
             forms::Label& l = (*arrays[c])->add(i, RowColumns[c].left, top, RowColumns[c].width, LabelHeight);
@@ -200,24 +191,8 @@ void FrmGamen4::onNext()
     // Any other DUP code has no next entry: F6 does nothing further.
 }
 
-void FrmGamen4::onSales()
-{
-    handOverLinkedParts(estimate::EstimateRows);
-    changeTo(ScreenId::Gamen1);
-}
-
-void FrmGamen4::onEstimate()
-{
-    ClearLinkedParts();
-    terminal().LinkedCount = 0;
-    changeTo(ScreenId::Gamen3);
-}
-
-void FrmGamen4::onStock()
-{
-    ClearLinkedParts();
-    terminal().LinkedCount = 0;
-    changeTo(ScreenId::Gamen5);
-}
+void FrmGamen4::onSales() { handOverToSales(estimate::EstimateRows); }
+void FrmGamen4::onEstimate() { openEmpty(ScreenId::Gamen3); }
+void FrmGamen4::onStock() { openEmpty(ScreenId::Gamen5); }
 
 }  // namespace term

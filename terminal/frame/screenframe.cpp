@@ -150,6 +150,11 @@ void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double scr
     }
 }
 
+QString rowNumberText(int row)
+{
+    return row >= 1 && row <= 9 ? QString(QChar(char16_t(0xFF10 + row))) : QString::number(row);
+}
+
 void StampDateTime()
 {
     auto& st = terminal();
@@ -264,6 +269,35 @@ void TerminalScreen::buildFrame()
         if (role == Role::Next) button.setVisible(false);
         buttons_.emplace_back(role, &button);
     }
+}
+
+void TerminalScreen::placeTopBand(const TopBand& band)
+{
+    constexpr double Top = 120;
+    const double height = band.labelHeight;
+    jobLabel().move(band.job, Top, 1095, height);
+    titleLabel().move(band.title, Top, band.titleWidth, band.titleHeight > 0 ? band.titleHeight : height);
+    const struct { const char* name; double x1, y1, x2, y2; } box[] = {
+        {"linTitleTop", band.boxLeft, 60, band.boxRight, 60},
+        {"linTitleBottom", band.boxLeft, 420, band.boxRight, 420},
+        {"linTitleLeft", band.boxLeft, 60, band.boxLeft, 420},
+        {"linTitleRight", band.boxRight, 60, band.boxRight, 420}};
+    for (const auto& l : box)
+        if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
+            line->setPoints(l.x1, l.y1, l.x2, l.y2);
+    dateCaption_->move(band.hiduke, Top, 495, height);
+    lblDate().move(band.date, Top, 975, height);
+    lblDate().setAlignment(forms::align::Center);
+    lblTime().move(band.time, Top, 735, height);
+    lblTime().setAlignment(forms::align::Center);
+    if (lblWar_) {
+        lblWar_->move(band.war, 480, 2415, height);
+        lblWar_->setAlignment(forms::align::Center);
+    }
+    promptLabel().move(band.promptLeft, 5580, band.promptWidth, height);
+    promptLabel().setAlignment(forms::align::Center);
+    lblError2().move(0, 5880, 9615, height);
+    lblError2().setAlignment(forms::align::Center);
 }
 
 forms::CommandButton* TerminalScreen::button(Role role) const
@@ -390,6 +424,132 @@ void InputScreen::frameLoad()
 
 void InputScreen::onExecute() { RunTransaction(*this); }
 
+void InputScreen::accepted()
+{
+    storeLinkedPage(*this);
+    changeTo(ScreenId(int(id()) + 1));
+}
+
+void InputScreen::setDupLocked(bool locked)
+{
+    if (!rows_.dup)
+        return;
+    rows_.dup->setLocked(locked);
+    rows_.dup->setTabStop(!locked);
+}
+
+void InputScreen::lockRow(int row)
+{
+    for (auto* array : {rows_.m, rows_.hinban1, rows_.hinban2, rows_.hinban3})
+        (*array)(row).setLocked(true);
+}
+
+void InputScreen::setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                              const QString& hinban3, const QString& quantity)
+{
+    (*rows_.m)(row).setText(m);
+    (*rows_.hinban1)(row).setText(hinban1);
+    (*rows_.hinban2)(row).setText(hinban2);
+    (*rows_.hinban3)(row).setText(hinban3);
+    if (rows_.quantity)
+        (*rows_.quantity)(row).setText(quantity);
+}
+
+PageRows::RowTexts InputScreen::rowTexts(int row) const
+{
+    return {(*rows_.m)(row).text(), (*rows_.hinban1)(row).text(), (*rows_.hinban2)(row).text(),
+            (*rows_.hinban3)(row).text(),
+            rows_.quantity ? (*rows_.quantity)(row).text() : QStringLiteral("1")};
+}
+
+void InputScreen::addPartRow(int row, double top, const PartRowPlaces& at, int dashIndex1, int dashIndex2,
+                             double labelHeight, int* tab)
+{
+    constexpr double BoxHeight = 255;
+    forms::Label& number = rows_.numbers->add(row, at.no, top, 255, labelHeight);
+    styleLabel(number);
+    number.setCaption(rowNumberText(row));
+    number.setAlignment(forms::align::Center);
+
+    const auto box = [&](forms::ControlArray<forms::TextBox>* array, double left, double width, int maxLength,
+                         bool centred) {
+        forms::TextBox& t = array->add(row, left, top, width, BoxHeight);
+        styleBox(t);
+        t.setMaxLength(maxLength);
+        if (centred)
+            t.setAlignment(forms::align::Center);
+        if (tab)
+            t.setTabIndex((*tab)++);
+    };
+    const auto dash = [&](int index, double left) {
+        forms::Label& d = rows_.dashes->add(index, left, top, 135, labelHeight);
+        styleLabel(d);
+        d.setCaption(QStringLiteral("-"));
+        d.setAlignment(forms::align::Center);
+    };
+    box(rows_.m, at.m, 135, 1, true);
+    box(rows_.hinban1, at.hinban1, 615, 5, false);
+    dash(dashIndex1, at.dash1);
+    box(rows_.hinban2, at.hinban2, 615, 5, false);
+    dash(dashIndex2, at.dash2);
+    box(rows_.hinban3, at.hinban3, 495, 4, false);
+    if (rows_.quantity)
+        box(rows_.quantity, at.quantity, 615, 5, false);
+    if (rows_.fc)
+        box(rows_.fc, at.fc, 135, 1, true);
+}
+
+void InputScreen::recordRequestRows() const
+{
+    TerminalState& s = terminal();
+    for (int i = 1; i <= rowsPerPage(); ++i) {
+        RequestRow& r = s.LastRequestRows[i];
+        r.M = (*rows_.m)(i).text();
+        r.Hinban1 = (*rows_.hinban1)(i).text();
+        r.Hinban2 = (*rows_.hinban2)(i).text();
+        r.Hinban3 = (*rows_.hinban3)(i).text();
+        if (rows_.quantity)
+            r.Suryo = (*rows_.quantity)(i).text();
+        if (rows_.fc)
+            r.FC = (*rows_.fc)(i).text();
+    }
+}
+
+void InputScreen::cancelEntry(std::initializer_list<forms::TextBox*> header, forms::TextBox& first)
+{
+    promptLabel().setCaption(InputPrompt);
+    lblError2().setVisible(false);
+    TerminalState& s = terminal();
+    s.LinkedPage = 0;
+    s.LinkedCount = 0;
+    // The frame keeps cmd9gamencan hidden while the screen is emptied. The DUP field keeps its
+    // lock and tab stop.
+    for (forms::TextBox* box : header)
+        box->setText(QString());
+    for (int i = 1; i <= rowsPerPage(); ++i) {
+        for (auto* array : {rows_.m, rows_.hinban1, rows_.hinban2, rows_.hinban3, rows_.quantity, rows_.fc})
+            if (array)
+                (*array)(i).setText(QString());
+        for (auto* array : {rows_.m, rows_.hinban1, rows_.hinban2, rows_.hinban3})
+            (*array)(i).setLocked(false);
+    }
+    first.setFocus();
+}
+
+termkeys::ScreenActions InputScreen::navigationActions(bool withFilling)
+{
+    termkeys::ScreenActions actions;
+    actions.print = button(Role::Print);
+    actions.menu = button(Role::Menu);
+    actions.cancel = button(Role::Cancel);
+    actions.execute = button(Role::Execute);
+    actions.functionKey = [this](int keyCode) { dispatchFunctionKey(keyCode); };
+    actions.warning = lblWar();
+    if (withFilling)
+        actions.filling = [] { return terminal().FillingRows == QStringLiteral("1"); };
+    return actions;
+}
+
 bool InputScreen::partsPending() const { return terminal().LinkedPage + terminal().LinkedCount > 0; }
 
 bool InputScreen::executeVisible() const { return button(Role::Execute)->visible(); }
@@ -402,8 +562,30 @@ void InputScreen::showWarning(const QString& warning)
 }
 void InputScreen::showJobNotStarted(const QString& message) { promptLabel().setCaption(message); }
 
-ConfirmationScreen::ConfirmationScreen(const ScreenDesign& design) : TerminalScreen(design) {}
+ConfirmationScreen::ConfirmationScreen(const ScreenDesign& design) : TerminalScreen(design)
+{
+    onActivate = [this] {
+        forms::CommandButton* next = button(Role::Next);
+        if (next && next->visible())
+            next->setFocus();
+        else if (forms::CommandButton* sales = button(Role::Sales))
+            sales->setFocus();
+    };
+}
 
 bool ConfirmationScreen::partsPending() const { return terminal().LinkedCount > 0; }
+
+void ConfirmationScreen::openEmpty(ScreenId target)
+{
+    ClearLinkedParts();
+    terminal().LinkedCount = 0;
+    changeTo(target);
+}
+
+void ConfirmationScreen::handOverToSales(int rowsPerPage)
+{
+    handOverLinkedParts(rowsPerPage);
+    changeTo(ScreenId::Gamen1);
+}
 
 }  // namespace term

@@ -10,12 +10,14 @@
 
 #include "exchange.h"
 #include "forms/form.h"
+#include "keys/navigation.h"
 #include "linkedparts.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace term {
@@ -71,6 +73,27 @@ constexpr double ButtonHeight = 615;
 // The text of lblError2.
 inline const QString MenuHint = QStringLiteral("（よろしければ再度「３：業務メニュー」を選択してください）");
 inline const QString PartsPendingText = QStringLiteral("品番が連動されていません");
+// The prompt line of the input screens at their design and after a cancel.
+inline const QString InputPrompt = QStringLiteral("入力後、「１０：実行」を選択してください");
+// The host's job-not-started message as the estimate and stock screens compare it.
+inline const QString JobNotStartedText = QStringLiteral("指定のジョブが起動されていません");
+
+// "１" to "９": the numbers of the screens' rows.
+QString rowNumberText(int row);
+
+// Where a screen has the frame's header and message lines (design twips): the job label (top
+// 120), the title in its white box (60 to 420), "日付", the date and time, lblWar (input screens;
+// top 480), the prompt line (top 5580) and lblError2 (0, 5880, 9615 wide).
+struct TopBand {
+    double job;                          // job label left
+    double title, titleWidth;            // title label left and width
+    double boxLeft, boxRight;            // white box round the title
+    double hiduke, date, time;           // "日付", lblDate, lblTime
+    double war;                          // lblWar left (width 2415)
+    double promptLeft, promptWidth;      // lblError / lblMsg
+    double labelHeight = 255;
+    double titleHeight = 0;              // 0: labelHeight
+};
 
 // Scales a form to the display: the form becomes the display's size, every control keeps its
 // design proportions, and fonts follow the smaller of the horizontal and vertical ratios (the
@@ -115,6 +138,10 @@ public:
     // Shows another screen in place of this one: the target is created afresh (its load runs),
     // then this screen unloads. Returns the new screen.
     TerminalScreen* changeTo(ScreenId target);
+
+    // Places the header and message lines where this screen has them (date, time, lblWar and
+    // the lines are centred).
+    void placeTopBand(const TopBand& band);
 
     // The look for fields that screens add.
     forms::Label& addFieldLabel(const QString& name, double left, double top, double width,
@@ -162,6 +189,27 @@ private:
     bool replaced_ = false;
 };
 
+// The part rows of an input screen, arrays indexed 1 to rowsPerPage: the M code, the three
+// part-number segments, and the quantity and FC code where the screen has them; the row numbers
+// (lblNo) and the dashes between the segments (Label); and the DUP field where there is one.
+struct PartRowFields {
+    forms::ControlArray<forms::TextBox>* m = nullptr;
+    forms::ControlArray<forms::TextBox>* hinban1 = nullptr;
+    forms::ControlArray<forms::TextBox>* hinban2 = nullptr;
+    forms::ControlArray<forms::TextBox>* hinban3 = nullptr;
+    forms::ControlArray<forms::TextBox>* quantity = nullptr;  // none on frmGAMEN5
+    forms::ControlArray<forms::TextBox>* fc = nullptr;        // frmGAMEN1 only
+    forms::ControlArray<forms::Label>* numbers = nullptr;
+    forms::ControlArray<forms::Label>* dashes = nullptr;
+    forms::TextBox* dup = nullptr;                             // none on frmGAMEN5
+};
+
+// The left edges of a part row's controls (design twips).
+struct PartRowPlaces {
+    double no, m, hinban1, dash1, hinban2, dash2, hinban3;
+    double quantity = 0, fc = 0;  // where the screen has them
+};
+
 // An input screen (frmGAMEN1, 3, 5): the load logs on and fills the page of linked rows; F10
 // runs the host transaction with the screen's request.
 class InputScreen : public TerminalScreen, public TransactionScreen, public PageRows {
@@ -169,7 +217,9 @@ public:
     explicit InputScreen(const ScreenDesign& design);
 
     // TransactionScreen: the execute button's work. A screen overrides buildRequest,
-    // recordRequest, accepted and focusFirstField; the rest comes from the design.
+    // focusFirstField and jobNotStartedTexts; the rest comes from the design. Accepted: the
+    // page store, then the confirmation screen (the one after this) in place of this one.
+    void accepted() override;
     bool executeVisible() const override;
     void setExecuteVisible(bool visible) override;
     void setCancelVisible(bool visible) override;
@@ -177,19 +227,51 @@ public:
     void showWarning(const QString& warning) override;
     void showJobNotStarted(const QString& message) override;
 
+    // PageRows over the part rows. A screen without a quantity box takes one of each part.
+    void setDupLocked(bool locked) override;
+    void lockRow(int row) override;
+    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
+                     const QString& hinban3, const QString& quantity) override;
+    RowTexts rowTexts(int row) const override;
+
 protected:
     void frameLoad() override;
     void onExecute() override;
     bool partsPending() const override;
+
+    // The screen's part rows: the screen makes the arrays, addPartRow their elements.
+    PartRowFields& partRows() { return rows_; }
+    const PartRowFields& partRows() const { return rows_; }
+    // Adds row i at the given top: its number, M box, the segments with a dash between them,
+    // the quantity and FC boxes where the screen has them, in that order. The dashes get the
+    // indexes given. With tab, each box takes the next tab index from it.
+    void addPartRow(int row, double top, const PartRowPlaces& at, int dashIndex1, int dashIndex2,
+                    double labelHeight, int* tab = nullptr);
+    // The rows of the request as typed into LastRequestRows (the request record).
+    void recordRequestRows() const;
+    // Screen cancel: the prompt again, lblError2 hidden, the pending linked part numbers given
+    // up, the header fields and every row emptied and the rows unlocked, the focus to first.
+    void cancelEntry(std::initializer_list<forms::TextBox*> header, forms::TextBox& first);
+    // What the field navigation needs of this screen; withFilling: the quantity waits while
+    // the page fill writes the rows.
+    termkeys::ScreenActions navigationActions(bool withFilling);
+
+private:
+    PartRowFields rows_;
 };
 
-// A confirmation screen (frmGAMEN2, 4, 6).
+// A confirmation screen (frmGAMEN2, 4, 6). It takes the focus on cmd6Next when that is shown,
+// otherwise on the button of unshipped sales.
 class ConfirmationScreen : public TerminalScreen {
 public:
     explicit ConfirmationScreen(const ScreenDesign& design);
 
 protected:
     bool partsPending() const override;
+    // An empty input screen in place of this one: the linked part numbers are given up.
+    void openEmpty(ScreenId target);
+    // Unshipped sales entry with this screen's part numbers, pages of rowsPerPage rows.
+    void handOverToSales(int rowsPerPage);
 };
 
 // The one screen of the run (null before the first opens and after the last unloads).

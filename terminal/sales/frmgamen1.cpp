@@ -7,8 +7,6 @@ namespace sales {
 
 namespace {
 
-const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
-
 constexpr double BoxHeight = 255;
 // Labels are a little taller than a line of the 12-point font, so that a display wider than the
 // design (the font follows the horizontal ratio) clips less of the glyphs.
@@ -55,7 +53,6 @@ const Block Blocks[2] = {
      "lblNos", "lblMs", "lblHinbans", "lblSuryo", "lblFcs"},
 };
 constexpr double RowTops[4] = {3360, 3840, 4320, 4800};
-const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
 
 }  // namespace
 
@@ -71,28 +68,9 @@ FrmGamen1::~FrmGamen1() = default;
 
 void FrmGamen1::placeFrame()
 {
-    // The frame's controls where this screen has them.
-    jobLabel().move(120, 120, 1095, LabelHeight);
-    titleLabel().move(3480, 120, 2175, 290);  // inside its box (60-420)
-    const struct { const char* name; double x1, y1, x2, y2; } box[] = {
-        {"linTitleTop", 3360, 60, 5760, 60}, {"linTitleBottom", 3360, 420, 5760, 420},
-        {"linTitleLeft", 3360, 60, 3360, 420}, {"linTitleRight", 5760, 60, 5760, 420}};
-    for (const auto& l : box)
-        if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
-            line->setPoints(l.x1, l.y1, l.x2, l.y2);
-    if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
-        hiduke->move(7200, 120, 495, LabelHeight);
-    lblDate().move(7800, 120, 975, LabelHeight);
-    lblDate().setAlignment(forms::align::Center);
-    lblTime().move(8880, 120, 735, LabelHeight);
-    lblTime().setAlignment(forms::align::Center);
-    lblWar()->move(7200, 480, 2415, LabelHeight);
-    lblWar()->setAlignment(forms::align::Center);
-    promptLabel().move(120, 5580, 9495, LabelHeight);
-    promptLabel().setCaption(Prompt);
-    promptLabel().setAlignment(forms::align::Center);
-    lblError2().move(0, 5880, 9615, LabelHeight);
-    lblError2().setAlignment(forms::align::Center);
+    // The frame's controls where this screen has them; the title's box is 3360-5760.
+    placeTopBand({120, 3480, 2175, 3360, 5760, 7200, 7800, 8880, 7200, 120, 9495, LabelHeight, 290});
+    promptLabel().setCaption(term::InputPrompt);
 }
 
 void FrmGamen1::buildDesign()
@@ -135,8 +113,10 @@ void FrmGamen1::buildDesign()
     txtHINBAN3 = &addArray<forms::TextBox>(QStringLiteral("txtHINBAN3"));
     txtSURYO = &addArray<forms::TextBox>(QStringLiteral("txtSURYO"));
     txtFC = &addArray<forms::TextBox>(QStringLiteral("txtFC"));
-    auto& lblNo = addArray<forms::Label>(QStringLiteral("lblNo"));
-    auto& dashes = addArray<forms::Label>(QStringLiteral("Label"));
+    term::PartRowFields& rows = partRows();
+    rows = {txtM, txtHINBAN1, txtHINBAN2, txtHINBAN3, txtSURYO, txtFC,
+            &addArray<forms::Label>(QStringLiteral("lblNo")), &addArray<forms::Label>(QStringLiteral("Label")),
+            txtDUP};
 
     for (const Block& b : Blocks) {
         for (double y : {2760.0, 3240.0, 5160.0})
@@ -158,48 +138,15 @@ void FrmGamen1::buildDesign()
 
     for (int i = 1; i <= SalesRows; ++i) {
         const Block& b = Blocks[(i - 1) / 4];
-        const double top = RowTops[(i - 1) % 4];
-        forms::Label& no = lblNo.add(i, b.no, top, 255, LabelHeight);
-        styleLabel(no);
-        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
-        no.setAlignment(forms::align::Center);
-
-        const auto box = [&](forms::ControlArray<forms::TextBox>* array, double left, double width,
-                             int maxLength, bool centred) {
-            forms::TextBox& t = array->add(i, left, top, width, BoxHeight);
-            styleBox(t);
-            t.setMaxLength(maxLength);
-            if (centred)
-                t.setAlignment(forms::align::Center);
-            t.setTabIndex(tab++);
-        };
-        const auto dash = [&](int index, double left) {
-            forms::Label& d = dashes.add(index, left, top, 135, LabelHeight);
-            styleLabel(d);
-            d.setCaption(QStringLiteral("-"));
-            d.setAlignment(forms::align::Center);
-        };
-        box(txtM, b.m, 135, 1, true);
-        box(txtHINBAN1, b.hinban1, 615, 5, false);
-        dash(2 * i - 1, b.dash1);
-        box(txtHINBAN2, b.hinban2, 615, 5, false);
-        dash(2 * i, b.dash2);
-        box(txtHINBAN3, b.hinban3, 495, 4, false);
-        box(txtSURYO, b.suryo, 615, 5, false);
-        box(txtFC, b.fc, 135, 1, true);
+        addPartRow(i, RowTops[(i - 1) % 4],
+                   {b.no, b.m, b.hinban1, b.dash1, b.hinban2, b.dash2, b.hinban3, b.suryo, b.fc}, 2 * i - 1, 2 * i,
+                   LabelHeight, &tab);
     }
 }
 
 void FrmGamen1::buildChain()
 {
-    termkeys::ScreenActions actions;
-    actions.print = button(term::Role::Print);
-    actions.menu = button(term::Role::Menu);
-    actions.cancel = button(term::Role::Cancel);
-    actions.execute = button(term::Role::Execute);
-    actions.functionKey = [this](int keyCode) { dispatchFunctionKey(keyCode); };
-    actions.warning = lblWar();
-    actions.filling = [] { return term::terminal().FillingRows == QStringLiteral("1"); };
+    const termkeys::ScreenActions actions = navigationActions(true);
     navigation_ = std::make_unique<termkeys::Navigation>(actions);
 
     using termkeys::CaretRule;
@@ -340,57 +287,13 @@ SalesEntry FrmGamen1::entry() const
     return e;
 }
 
-void FrmGamen1::setDupLocked(bool locked)
-{
-    txtDUP->setLocked(locked);
-    txtDUP->setTabStop(!locked);
-}
-
-void FrmGamen1::lockRow(int row)
-{
-    for (auto* array : {txtM, txtHINBAN1, txtHINBAN2, txtHINBAN3})
-        (*array)(row).setLocked(true);
-}
-
-void FrmGamen1::setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                            const QString& hinban3, const QString& quantity)
-{
-    (*txtM)(row).setText(m);
-    (*txtHINBAN1)(row).setText(hinban1);
-    (*txtHINBAN2)(row).setText(hinban2);
-    (*txtHINBAN3)(row).setText(hinban3);
-    (*txtSURYO)(row).setText(quantity);
-}
-
-term::PageRows::RowTexts FrmGamen1::rowTexts(int row) const
-{
-    return {(*txtM)(row).text(), (*txtHINBAN1)(row).text(), (*txtHINBAN2)(row).text(),
-            (*txtHINBAN3)(row).text(), (*txtSURYO)(row).text()};
-}
-
 QString FrmGamen1::buildRequest()
 {
     const SalesEntry e = entry();
     // The request record: the DUP code as typed and the rows, whatever the outcome.
-    term::TerminalState& s = term::terminal();
-    s.DupCode = txtDUP->text();
-    for (int i = 1; i <= SalesRows; ++i) {
-        term::RequestRow& r = s.LastRequestRows[i];
-        r.M = e.rows[i - 1][M];
-        r.Hinban1 = e.rows[i - 1][Hinban1];
-        r.Hinban2 = e.rows[i - 1][Hinban2];
-        r.Hinban3 = e.rows[i - 1][Hinban3];
-        r.Suryo = e.rows[i - 1][Suryo];
-        r.FC = e.rows[i - 1][Fc];
-    }
+    term::terminal().DupCode = txtDUP->text();
+    recordRequestRows();
     return buildSalesRequest(e);
-}
-
-void FrmGamen1::accepted()
-{
-    // This screen stores no rows: the page store only advances the page.
-    term::storeLinkedPage(*this);
-    changeTo(term::ScreenId::Gamen2);
 }
 
 void FrmGamen1::focusFirstField()
@@ -405,21 +308,9 @@ QStringList FrmGamen1::jobNotStartedTexts() const
 
 void FrmGamen1::onCancel()
 {
-    promptLabel().setCaption(Prompt);
-    lblError2().setVisible(false);
-    term::TerminalState& s = term::terminal();
-    s.LinkedPage = 0;
-    s.LinkedCount = 0;
-    // The header (txtDUP keeps its lock and tab stop), then every row, emptied and unlocked.
-    for (int c = 0; c < HeaderFieldCount; ++c)
-        headerField(HeaderField(c)).setText(QString());
-    for (int i = 1; i <= SalesRows; ++i) {
-        for (int f = 0; f < RowFieldCount; ++f)
-            rowField(i, RowField(f)).setText(QString());
-        for (auto* array : {txtM, txtHINBAN1, txtHINBAN2, txtHINBAN3})
-            (*array)(i).setLocked(false);
-    }
-    txtUsercode->setFocus();
+    cancelEntry({txtUsercode, txtJyunou, txtFnouhin, txtRemake, txtTantou, txtKyakutan, txtKyoten, txtRemake2,
+                 txtDUP},
+                *txtUsercode);
 }
 
 }  // namespace sales

@@ -39,17 +39,11 @@ public:
     forms::TextBox& rowField(int row, RowField field) const;
     SalesEntry entry() const;
 
-    // PageRows.
+    // PageRows (the page store of this screen stores no rows: it only advances the page).
     int rowsPerPage() const override { return SalesRows; }
-    void setDupLocked(bool locked) override;
-    void lockRow(int row) override;
-    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                     const QString& hinban3, const QString& quantity) override;
-    RowTexts rowTexts(int row) const override;
 
     // TransactionScreen.
     QString buildRequest() override;
-    void accepted() override;
     void focusFirstField() override;
     QStringList jobNotStartedTexts() const override;
 

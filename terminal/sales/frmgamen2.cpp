@@ -57,7 +57,6 @@ const RowColumn RowColumns[ReplyRowFieldCount] = {
     {"lblN", u"N", "lblNL", 8790, 135, forms::align::Center},
     {"lblTdyi", u"TDYI", "lblTDYIL", 8970, 495, forms::align::Center},
 };
-const char16_t* const RowNumbers[8] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８"};
 using term::trimBlanks;
 
 }  // namespace
@@ -66,36 +65,12 @@ FrmGamen2::FrmGamen2() : ConfirmationScreen(term::designOf(term::ScreenId::Gamen
 {
     placeFrame();
     buildDesign();
-    onActivate = [this] {
-        forms::CommandButton* next = button(term::Role::Next);
-        if (next && next->visible())
-            next->setFocus();
-        else if (forms::CommandButton* sales = button(term::Role::Sales))
-            sales->setFocus();
-    };
 }
 
 void FrmGamen2::placeFrame()
 {
-    // The frame's controls where this screen has them.
-    jobLabel().move(240, 120, 1095, LabelHeight);
-    titleLabel().move(3510, 120, 2355, 290);  // inside its box (60-420)
-    const struct { const char* name; double x1, y1, x2, y2; } box[] = {
-        {"linTitleTop", 3480, 60, 5880, 60}, {"linTitleBottom", 3480, 420, 5880, 420},
-        {"linTitleLeft", 3480, 60, 3480, 420}, {"linTitleRight", 5880, 60, 5880, 420}};
-    for (const auto& l : box)
-        if (auto* line = dynamic_cast<forms::Line*>(control(QString::fromLatin1(l.name))))
-            line->setPoints(l.x1, l.y1, l.x2, l.y2);
-    if (forms::Control* hiduke = control(QStringLiteral("lblHiduke")))
-        hiduke->move(6600, 120, 495, LabelHeight);
-    lblDate().move(7320, 120, 975, LabelHeight);
-    lblDate().setAlignment(forms::align::Center);
-    lblTime().move(8400, 120, 735, LabelHeight);
-    lblTime().setAlignment(forms::align::Center);
-    promptLabel().move(0, 5580, 9615, LabelHeight);
-    promptLabel().setAlignment(forms::align::Center);
-    lblError2().move(0, 5880, 9615, LabelHeight);
-    lblError2().setAlignment(forms::align::Center);
+    // The frame's controls where this screen has them; the title's box is 3480-5880.
+    placeTopBand({240, 3510, 2355, 3480, 5880, 6600, 7320, 8400, 0, 0, 9615, LabelHeight, 290});
 }
 
 void FrmGamen2::buildDesign()
@@ -158,7 +133,7 @@ void FrmGamen2::buildDesign()
         const double top = 2640 + 360 * (i - 1);
         forms::Label& n = lblNoL.add(i, 60, top, 195, LabelHeight);
         styleLabel(n);
-        n.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
+        n.setCaption(term::rowNumberText(i));
         n.setAlignment(forms::align::Center);
         for (int f = 0; f < ReplyRowFieldCount; ++f) {
             const RowColumn& col = RowColumns[f];
@@ -227,15 +202,8 @@ void FrmGamen2::onNext()
     g1->txtDUP->setText(d == u"A" || d.isEmpty() ? d : QString());
 }
 
-void FrmGamen2::switchTo(term::ScreenId target)
-{
-    term::ClearLinkedParts();
-    term::terminal().LinkedCount = 0;
-    changeTo(target);
-}
-
-void FrmGamen2::onSales() { switchTo(term::ScreenId::Gamen1); }
-void FrmGamen2::onEstimate() { switchTo(term::ScreenId::Gamen3); }
-void FrmGamen2::onStock() { switchTo(term::ScreenId::Gamen5); }
+void FrmGamen2::onSales() { openEmpty(term::ScreenId::Gamen1); }
+void FrmGamen2::onEstimate() { openEmpty(term::ScreenId::Gamen3); }
+void FrmGamen2::onStock() { openEmpty(term::ScreenId::Gamen5); }
 
 }  // namespace sales

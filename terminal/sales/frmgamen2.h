@@ -45,7 +45,6 @@ protected:
 private:
     void placeFrame();
     void buildDesign();
-    void switchTo(term::ScreenId target);
 };
 
 }  // namespace sales

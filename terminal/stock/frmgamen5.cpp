@@ -1,6 +1,5 @@
 #include "frmgamen5.h"
 
-#include "estimate/inquiry_frame.h"
 #include "linkedparts.h"
 #include "terminalstate.h"
 
@@ -8,20 +7,16 @@ namespace term {
 
 namespace {
 
-const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
-const QString JobNotStarted = QStringLiteral("指定のジョブが起動されていません");
-
 constexpr double BoxHeight = 255;
 constexpr double RowTop = 2280;
 constexpr double RowStep = 480;
-const char16_t* const RowNumbers[4] = {u"１", u"２", u"３", u"４"};
 
 }  // namespace
 
 FrmGamen5::FrmGamen5() : InputScreen(designOf(ScreenId::Gamen5))
 {
-    placeTopBand(*this, {120, 3600, 2040, 3480, 5640, 6840, 7440, 8520, 6840, 120, 9495});
-    promptLabel().setCaption(Prompt);
+    placeTopBand({120, 3600, 2040, 3480, 5640, 6840, 7440, 8520, 6840, 120, 9495});
+    promptLabel().setCaption(InputPrompt);
     buildDesign();
     buildChain();
     onActivate = [this] { (*txtM)(1).setFocus(); };
@@ -53,30 +48,9 @@ void FrmGamen5::buildDesign()
     txtHinban1 = &addArray<forms::TextBox>(QStringLiteral("txtHinban1"));
     txtHinban2 = &addArray<forms::TextBox>(QStringLiteral("txtHinban2"));
     txtHinban3 = &addArray<forms::TextBox>(QStringLiteral("txtHinban3"));
-    for (int i = 1; i <= stock::StockRows; ++i) {
-        const double top = RowTop + RowStep * (i - 1);
-        forms::Label& no = lblNo.add(i, 2760, top, 255, BoxHeight);
-        styleLabel(no);
-        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
-        no.setAlignment(forms::align::Center);
-        const auto box = [&](forms::ControlArray<forms::TextBox>* array, double left, double width, int max) {
-            forms::TextBox& t = array->add(i, left, top, width, BoxHeight);
-            styleBox(t);
-            t.setMaxLength(max);
-            return &t;
-        };
-        const auto separator = [&](int index, double left) {
-            forms::Label& d = dash.add(index, left, top, 135, BoxHeight);
-            styleLabel(d);
-            d.setCaption(QStringLiteral("-"));
-        };
-        box(txtM, 3300, 135, 1)->setAlignment(forms::align::Center);
-        box(txtHinban1, 3720, 615, 5);
-        separator(i, 4440);
-        box(txtHinban2, 4680, 615, 5);
-        separator(i + 4, 5400);
-        box(txtHinban3, 5640, 495, 4);
-    }
+    partRows() = {txtM, txtHinban1, txtHinban2, txtHinban3, nullptr, nullptr, &lblNo, &dash, nullptr};
+    for (int i = 1; i <= stock::StockRows; ++i)
+        addPartRow(i, RowTop + RowStep * (i - 1), {2760, 3300, 3720, 4440, 4680, 5400, 5640}, i, i + 4, BoxHeight);
 }
 
 bool FrmGamen5::printing() const
@@ -87,13 +61,7 @@ bool FrmGamen5::printing() const
 
 void FrmGamen5::buildChain()
 {
-    termkeys::ScreenActions actions;
-    actions.print = button(Role::Print);
-    actions.menu = button(Role::Menu);
-    actions.cancel = button(Role::Cancel);
-    actions.execute = button(Role::Execute);
-    actions.functionKey = [this](int keyCode) { dispatchFunctionKey(keyCode); };
-    actions.warning = lblWar();
+    const termkeys::ScreenActions actions = navigationActions(false);
     navigation_ = std::make_unique<termkeys::Navigation>(actions);
 
     using termkeys::Field;
@@ -160,36 +128,9 @@ stock::StockRowSet FrmGamen5::rows() const
     return rows;
 }
 
-void FrmGamen5::lockRow(int row)
-{
-    for (auto* array : {txtM, txtHinban1, txtHinban2, txtHinban3})
-        (*array)(row).setLocked(true);
-}
-
-void FrmGamen5::setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                            const QString& hinban3, const QString&)
-{
-    (*txtM)(row).setText(m);
-    (*txtHinban1)(row).setText(hinban1);
-    (*txtHinban2)(row).setText(hinban2);
-    (*txtHinban3)(row).setText(hinban3);
-}
-
-PageRows::RowTexts FrmGamen5::rowTexts(int row) const
-{
-    return {(*txtM)(row).text(), (*txtHinban1)(row).text(), (*txtHinban2)(row).text(),
-            (*txtHinban3)(row).text(), QStringLiteral("1")};
-}
-
 QString FrmGamen5::buildRequest()
 {
     return stock::buildStockRequest(rows());
-}
-
-void FrmGamen5::accepted()
-{
-    storeLinkedPage(*this);
-    changeTo(ScreenId::Gamen6);
 }
 
 void FrmGamen5::focusFirstField()
@@ -199,23 +140,12 @@ void FrmGamen5::focusFirstField()
 
 QStringList FrmGamen5::jobNotStartedTexts() const
 {
-    return {JobNotStarted};
+    return {JobNotStartedText};
 }
 
 void FrmGamen5::onCancel()
 {
-    promptLabel().setCaption(Prompt);
-    lblError2().setVisible(false);
-    TerminalState& s = terminal();
-    s.LinkedPage = 0;
-    s.LinkedCount = 0;
-    for (int i = 1; i <= stock::StockRows; ++i) {
-        for (auto* array : {txtHinban1, txtHinban2, txtHinban3, txtM}) {
-            (*array)(i).setText(QString());
-            (*array)(i).setLocked(false);
-        }
-    }
-    (*txtM)(1).setFocus();
+    cancelEntry({}, (*txtM)(1));
 }
 
 }  // namespace term

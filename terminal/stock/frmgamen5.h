@@ -25,7 +25,6 @@ public:
 
     // TransactionScreen
     QString buildRequest() override;
-    void accepted() override;
     void focusFirstField() override;
     QStringList jobNotStartedTexts() const override;
 
@@ -34,10 +33,6 @@ public:
     bool trimmedRows() const override { return true; }
     bool storesRows() const override { return true; }
     QString storedQuantity(int) const override { return QStringLiteral("1"); }
-    void lockRow(int row) override;
-    void setRowTexts(int row, const QString& m, const QString& hinban1, const QString& hinban2,
-                     const QString& hinban3, const QString& quantity) override;
-    RowTexts rowTexts(int row) const override;
 
 protected:
     void onCancel() override;

@@ -1,6 +1,5 @@
 #include "frmgamen6.h"
 
-#include "estimate/inquiry_frame.h"
 #include "linkedparts.h"
 #include "terminalstate.h"
 
@@ -32,22 +31,14 @@ const MainColumn MainColumns[11] = {
     {"lblG", u"G", 8400, "lblGL", 8400, 195},
     {"lblLoc", u"ﾛｹｰｼｮﾝ", 8640, "lblLocL", 8620, 1000},
 };
-const char16_t* const RowNumbers[4] = {u"１", u"２", u"３", u"４"};
 
 }  // namespace
 
 FrmGamen6::FrmGamen6() : ConfirmationScreen(designOf(ScreenId::Gamen6))
 {
-    placeTopBand(*this, {120, 3600, 2040, 3480, 5640, 7080, 7680, 8760, 0, 0, 9615});
+    placeTopBand({120, 3600, 2040, 3480, 5640, 7080, 7680, 8760, 0, 0, 9615});
     promptLabel().setCaption(StockPressKeyText);
     buildDesign();
-    onActivate = [this] {
-        forms::CommandButton* next = button(Role::Next);
-        if (next->visible())
-            next->setFocus();
-        else
-            button(Role::Sales)->setFocus();
-    };
 }
 
 void FrmGamen6::buildDesign()
@@ -66,7 +57,7 @@ void FrmGamen6::buildDesign()
         const double top = RowTop + RowStep * (i - 1);
         forms::Label& no = lblNoL.add(i, 0, top, 255, LabelHeight);
         styleLabel(no);
-        no.setCaption(QString::fromUtf16(RowNumbers[i - 1]));
+        no.setCaption(rowNumberText(i));
         no.setAlignment(forms::align::Center);
         for (int f = 1; f <= stock::StockFields; ++f) {
             double left = 0, cellTop = top, width = 0;
@@ -107,24 +98,8 @@ void FrmGamen6::onNext()
     changeTo(ScreenId::Gamen5);
 }
 
-void FrmGamen6::onSales()
-{
-    handOverLinkedParts(stock::StockRows);
-    changeTo(ScreenId::Gamen1);
-}
-
-void FrmGamen6::onEstimate()
-{
-    ClearLinkedParts();
-    terminal().LinkedCount = 0;
-    changeTo(ScreenId::Gamen3);
-}
-
-void FrmGamen6::onStock()
-{
-    ClearLinkedParts();
-    terminal().LinkedCount = 0;
-    changeTo(ScreenId::Gamen5);
-}
+void FrmGamen6::onSales() { handOverToSales(stock::StockRows); }
+void FrmGamen6::onEstimate() { openEmpty(ScreenId::Gamen3); }
+void FrmGamen6::onStock() { openEmpty(ScreenId::Gamen5); }
 
 }  // namespace term

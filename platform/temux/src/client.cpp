@@ -139,10 +139,8 @@ Reply exchange(int fd, const RequestHead& rq, const std::string& data, int timeo
     return reply;
 }
 
-}  // namespace
-
-Reply call(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args, const std::string& data,
-           std::uint16_t flags, int timeoutMs, bool start)
+// The head of a request without its data length; arguments past the sixth are dropped.
+RequestHead request(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args, std::uint16_t flags = 0)
 {
     RequestHead rq;
     rq.op = static_cast<std::uint16_t>(op);
@@ -152,6 +150,15 @@ Reply call(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args,
     for (std::int32_t a : args)
         if (i < 6)
             rq.arg[i++] = a;
+    return rq;
+}
+
+}  // namespace
+
+Reply call(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args, const std::string& data,
+           std::uint16_t flags, int timeoutMs, bool start)
+{
+    RequestHead rq = request(op, handle, args, flags);
     rq.dataLength = static_cast<std::uint32_t>(data.size());
     if (!ensureConnected(start)) {
         Reply r;
@@ -178,14 +185,7 @@ int openConnection()
 
 Reply callOn(int fd, Op op, std::int32_t handle, std::initializer_list<std::int32_t> args, int timeoutMs)
 {
-    RequestHead rq;
-    rq.op = static_cast<std::uint16_t>(op);
-    rq.handle = handle;
-    int i = 0;
-    for (std::int32_t a : args)
-        if (i < 6)
-            rq.arg[i++] = a;
-    return exchange(fd, rq, {}, timeoutMs);
+    return exchange(fd, request(op, handle, args), {}, timeoutMs);
 }
 
 }  // namespace temux::client

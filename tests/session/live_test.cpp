@@ -279,11 +279,7 @@ TEST(Ql6Live, MarkerThatCannotBeWrittenEndsWithABox)
     m.useRecordingBridge();
     m.queueBoxAnswers({1});
     const auto r = m.run(QStringLiteral("QL6LIVE"));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.crashed);
-    const auto boxes = m.shownBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Oncheck.VBD")));
+    expectFailureBox(m, r, "Oncheck.VBD", QStringLiteral("エミュレータは起動されませんでした"));
     EXPECT_TRUE(m.bridgeCalls().isEmpty());
 }
 

@@ -7,18 +7,9 @@ namespace term {
 
 namespace {
 
-constexpr double BoxHeight = 255;
 constexpr double LabelHeight = 255;
 
 // The header columns between their dividers, with the field's left, width and MaxLength.
-struct HeaderColumn {
-    const char* captionName;
-    const char16_t* caption;
-    const char* fieldName;
-    double columnLeft, columnRight, fieldLeft, fieldWidth;
-    int maxLength;
-    bool centred;
-};
 const HeaderColumn HeaderColumns[] = {
     {"lblUsercode", u"お客様 ", "txtUsercode", 2040, 3000, 2220, 615, 5, false},
     {"lblRate", u"レート", "txtRate", 3000, 4080, 3240, 615, 5, false},
@@ -73,17 +64,8 @@ void FrmGamen3::buildDesign()
         ruling(x, 960, x, 2160);
 
     forms::TextBox** fields[] = {&txtUsercode, &txtRate, &txtSelect, &txtRemake, &txtKyoten, &txtDup};
-    for (int c = 0; c < 6; ++c) {
-        const HeaderColumn& col = HeaderColumns[c];
-        addFieldLabel(QString::fromLatin1(col.captionName), col.columnLeft + 30, 1200,
-                      col.columnRight - col.columnLeft - 60, LabelHeight, QString::fromUtf16(col.caption))
-            .setAlignment(forms::align::Center);
-        forms::TextBox& box = addFieldBox(QString::fromLatin1(col.fieldName), col.fieldLeft, 1800, col.fieldWidth,
-                                          BoxHeight, col.maxLength);
-        if (col.centred)
-            box.setAlignment(forms::align::Center);
-        *fields[c] = &box;
-    }
+    for (int c = 0; c < 6; ++c)
+        *fields[c] = &addHeaderColumn(HeaderColumns[c], 1200, LabelHeight, 1800);
 
     // Row blocks and their headings.
     for (const Block& b : Blocks) {

@@ -499,6 +499,20 @@ void InputScreen::addPartRow(int row, double top, const PartRowPlaces& at, int d
         box(rows_.fc, at.fc, 135, 1, true);
 }
 
+forms::TextBox& InputScreen::addHeaderColumn(const HeaderColumn& column, double captionTop, double captionHeight,
+                                             double fieldTop)
+{
+    constexpr double BoxHeight = 255;
+    addFieldLabel(QString::fromLatin1(column.captionName), column.columnLeft + 30, captionTop,
+                  column.columnRight - column.columnLeft - 60, captionHeight, QString::fromUtf16(column.caption))
+        .setAlignment(forms::align::Center);
+    forms::TextBox& box = addFieldBox(QString::fromLatin1(column.fieldName), column.fieldLeft, fieldTop,
+                                      column.fieldWidth, BoxHeight, column.maxLength);
+    if (column.centred)
+        box.setAlignment(forms::align::Center);
+    return box;
+}
+
 void InputScreen::recordRequestRows() const
 {
     TerminalState& s = terminal();

@@ -204,6 +204,17 @@ struct PartRowFields {
     forms::TextBox* dup = nullptr;                             // none on frmGAMEN5
 };
 
+// A column of an input screen's header box: its caption label and text, its field, the column's
+// dividers, the field's left edge, width and MaxLength, and whether the field is centred.
+struct HeaderColumn {
+    const char* captionName;
+    const char16_t* caption;
+    const char* fieldName;
+    double columnLeft, columnRight, fieldLeft, fieldWidth;
+    int maxLength;
+    bool centred;
+};
+
 // The left edges of a part row's controls (design twips).
 struct PartRowPlaces {
     double no, m, hinban1, dash1, hinban2, dash2, hinban3;
@@ -247,6 +258,10 @@ protected:
     // indexes given. With tab, each box takes the next tab index from it.
     void addPartRow(int row, double top, const PartRowPlaces& at, int dashIndex1, int dashIndex2,
                     double labelHeight, int* tab = nullptr);
+    // A header column: the caption centred between the dividers (30 twips in from each), the
+    // field below it. Returns the field.
+    forms::TextBox& addHeaderColumn(const HeaderColumn& column, double captionTop, double captionHeight,
+                                    double fieldTop);
     // The rows of the request as typed into LastRequestRows (the request record).
     void recordRequestRows() const;
     // Screen cancel: the prompt again, lblError2 hidden, the pending linked part numbers given

@@ -7,22 +7,12 @@ namespace sales {
 
 namespace {
 
-constexpr double BoxHeight = 255;
-// Labels are a little taller than a line of the 12-point font, so that a display wider than the
-// design (the font follows the horizontal ratio) clips less of the glyphs.
+// Labels are a little taller than a line of the 12-point font, so that the glyphs keep clear of
+// their lower edge.
 constexpr double LabelHeight = 285;
 
-// The header columns: caption label and text, field, the column's dividers, field left, width,
-// MaxLength, centred. In the order of the request's header fields.
-struct HeaderColumn {
-    const char* captionName;
-    const char16_t* caption;
-    const char* fieldName;
-    double columnLeft, columnRight, fieldLeft, fieldWidth;
-    int maxLength;
-    bool centred;
-};
-const HeaderColumn HeaderColumns[HeaderFieldCount] = {
+// The header columns, in the order of the request's header fields.
+const term::HeaderColumn HeaderColumns[HeaderFieldCount] = {
     {"lblUsercode", u"お客様", "txtUsercode", 480, 1440, 660, 615, 5, false},
     {"lblJyunou", u"受納区分", "txtJyunou", 1440, 2640, 1920, 255, 2, true},
     {"lblFnouhin", u"  ﾌｫﾛｰ  納品区分", "txtFnouhin", 2640, 3840, 3180, 135, 1, true},
@@ -91,17 +81,9 @@ void FrmGamen1::buildDesign()
                                                  &txtKyoten,   &txtRemake2,  &txtDUP};
     int tab = 0;
     for (int c = 0; c < HeaderFieldCount; ++c) {
-        const HeaderColumn& col = HeaderColumns[c];
         const bool twoLines = c == Fnouhin;
-        forms::Label& caption =
-            addFieldLabel(QString::fromLatin1(col.captionName), col.columnLeft + 30, twoLines ? 1200 : 1320,
-                          col.columnRight - col.columnLeft - 60, twoLines ? 2 * LabelHeight : LabelHeight,
-                          QString::fromUtf16(col.caption));
-        caption.setAlignment(forms::align::Center);
-        forms::TextBox& box = addFieldBox(QString::fromLatin1(col.fieldName), col.fieldLeft, 1920,
-                                          col.fieldWidth, BoxHeight, col.maxLength);
-        if (col.centred)
-            box.setAlignment(forms::align::Center);
+        forms::TextBox& box = addHeaderColumn(HeaderColumns[c], twoLines ? 1200 : 1320,
+                                              twoLines ? 2 * LabelHeight : LabelHeight, 1920);
         box.setTabIndex(tab++);
         *fields[c] = &box;
     }

@@ -9,8 +9,8 @@ namespace sales {
 
 namespace {
 
-// Labels are a little taller than a line of the 12-point font, so that a display wider than the
-// design (the font follows the horizontal ratio) clips less of the glyphs.
+// Labels are a little taller than a line of the 12-point font, so that the glyphs keep clear of
+// their lower edge.
 constexpr double LabelHeight = 285;
 
 // Header: caption label and text, value label, column dividers, value left and width.

@@ -8,7 +8,6 @@
 #include "forms/services.h"
 #include "win/win.h"
 
-#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -132,16 +131,9 @@ void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double scr
                     line->setPoints(line->x1() * rx, line->y1() * ry, line->x2() * rx, line->y2() * ry);
                     continue;
                 }
-                c->setTop(c->top() * ry);
-                c->setLeft(c->left() * rx);
-                c->setWidth(c->width() * rx);
-                c->setHeight(c->height() * ry);
-                c->setFontSize(c->fontSize() * rf);
-                if (stretch && c->widget()) {
-                    QFont font = c->widget()->font();
-                    font.setStretch(stretch);
-                    c->widget()->setFont(font);
-                }
+                // One geometry and one font change for each control.
+                c->move(c->left() * rx, c->top() * ry, c->width() * rx, c->height() * ry);
+                c->setFont(c->fontName(), c->fontSize() * rf, stretch);
             } catch (const std::exception&) {
                 // A control that lacks a property keeps it.
             }
@@ -181,18 +173,14 @@ TerminalScreen::~TerminalScreen()
 
 void TerminalScreen::styleLabel(forms::Label& label, forms::Color color)
 {
-    label.setBackColor(look::Background);
-    label.setForeColor(color);
-    label.setFontName(look::Font);
-    label.setFontSize(look::FontSize);
+    label.setColors(color, look::Background);
+    label.setFont(look::Font, look::FontSize);
 }
 
 void TerminalScreen::styleBox(forms::TextBox& box)
 {
-    box.setBackColor(look::Background);
-    box.setForeColor(look::Text);
-    box.setFontName(look::Font);
-    box.setFontSize(look::FontSize);
+    box.setColors(look::Text, look::Background);
+    box.setFont(look::Font, look::FontSize);
     box.setBorderStyle(0);
 }
 
@@ -257,8 +245,7 @@ void TerminalScreen::buildFrame()
         forms::CommandButton& button =
             addButton(bd.name, bd.left, look::ButtonTop, look::ButtonWidth, look::ButtonHeight);
         button.setCaption(bd.caption);
-        button.setFontName(look::Font);
-        button.setFontSize(look::ButtonFontSize);
+        button.setFont(look::Font, look::ButtonFontSize);
         const Role role = bd.role;
         button.onClick = [this, role] { click(role); };
         const bool consumes = design_.buttonConsumesKeys ? design_.buttonConsumesKeys(bd.name) : false;

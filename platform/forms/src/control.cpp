@@ -104,6 +104,15 @@ void Control::setEnabled(bool enabled)
 void Control::setFontName(const QString& name) { fontName_ = name; applyFont(); }
 void Control::setFontSize(double points) { if (points > 0) { fontSize_ = points; applyFont(); } }
 void Control::setFontBold(bool bold) { fontBold_ = bold; applyFont(); }
+void Control::setFontStretch(int percent) { fontStretch_ = std::clamp(percent, 0, 4000); applyFont(); }
+
+void Control::setFont(const QString& name, double points, int stretch)
+{
+    fontName_ = name;
+    if (points > 0) fontSize_ = points;
+    fontStretch_ = std::clamp(stretch, 0, 4000);
+    applyFont();
+}
 
 void Control::applyFont()
 {
@@ -113,11 +122,19 @@ void Control::applyFont()
     font.setPointSizeF(fontSize_);
     font.setBold(fontBold_);
     font.setStyleStrategy(QFont::PreferAntialias);
+    if (fontStretch_ > 0) font.setStretch(fontStretch_);
     widget_->setFont(font);
 }
 
 void Control::setForeColor(Color color) { foreColor_ = color; applyColors(); }
 void Control::setBackColor(Color color) { backColor_ = color; applyColors(); }
+
+void Control::setColors(Color fore, Color back)
+{
+    foreColor_ = fore;
+    backColor_ = back;
+    applyColors();
+}
 
 void Control::applyColors()
 {

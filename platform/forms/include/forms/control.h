@@ -82,12 +82,21 @@ public:
     void setFontSize(double points);
     bool fontBold() const { return fontBold_; }
     void setFontBold(bool bold);
+    // The width of the glyphs in percent of their normal width (a wide display stretches the
+    // text with its controls); 0 is the font's own width.
+    int fontStretch() const { return fontStretch_; }
+    void setFontStretch(int percent);
+    // Name, size and stretch at once: the widget's font changes once. A size of 0 or less keeps
+    // the size.
+    void setFont(const QString& name, double points, int stretch = 0);
 
     // Colours (&H00BBGGRR&). Lines and shapes draw with BorderColor, see their classes.
     Color foreColor() const { return foreColor_; }
     virtual void setForeColor(Color color);
     Color backColor() const { return backColor_; }
     virtual void setBackColor(Color color);
+    // Both colours at once (one change of the widget's palette).
+    void setColors(Color fore, Color back);
 
     // Tab order: a position among the form's controls (new controls go last, as designed).
     // Setting it moves the control there and shifts the others.
@@ -135,6 +144,7 @@ protected:
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     double fontSize_ = 9;
     bool fontBold_ = false;
+    int fontStretch_ = 0;
     QString fontName_ = QStringLiteral("ＭＳ Ｐゴシック");
     Color foreColor_ = colors::WindowText;
     Color backColor_ = colors::WindowBackground;

@@ -134,9 +134,13 @@ void Form::adopt(std::unique_ptr<Control> control)
                     break;
                 }
         }
+        // Placed before it is shown: a widget shown without a size of its own would first be
+        // sized to its contents, which loads its font for nothing.
+        c->applyGeometry();
         w->show();
+    } else {
+        c->applyGeometry();
     }
-    c->applyGeometry();
     controls_.push_back(std::move(control));
     if (inTabOrder(c->kind()))
         tabOrder_.push_back(c);

@@ -21,6 +21,16 @@ int toPx(double twips, bool horizontal)
     return horizontal ? Screen::toPixelsX(twips) : Screen::toPixelsY(twips);
 }
 
+QFont controlFont(const QString& name, double points, bool bold, int stretch)
+{
+    QFont font(substituteFont(name));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    if (stretch > 0) font.setStretch(stretch);
+    return font;
+}
+
 void noteFocusIn(Control* owner, QFocusEvent* event)
 {
     auto& tracker = FocusTracker::instance();
@@ -118,12 +128,7 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    QFont font(substituteFont(fontName_));
-    font.setPointSizeF(fontSize_);
-    font.setBold(fontBold_);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    if (fontStretch_ > 0) font.setStretch(fontStretch_);
-    widget_->setFont(font);
+    widget_->setFont(detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_));
 }
 
 void Control::setForeColor(Color color) { foreColor_ = color; applyColors(); }

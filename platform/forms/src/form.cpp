@@ -59,6 +59,9 @@ Form::Window::Window(Form* form) : QWidget(nullptr), form(form)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
+    // The controls' default font: a new text box lays out its (empty) text in the font it
+    // inherits before its own font is set, and with this one that is a font it uses anyway.
+    setFont(detail::controlFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, false, 0));
 }
 
 bool Form::Window::focusNextPrevChild(bool next)

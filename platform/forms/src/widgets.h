@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@ std::filesystem::path machineDirectory();
 // Told by Form::unload when no form is loaded any more.
 void lastFormUnloaded();
 int toPx(double twips, bool horizontal);
+// The Qt font of a control with these font properties.
+QFont controlFont(const QString& name, double points, bool bold, int stretch);
 
 // What the focus-in of a control's widget does with the tracker.
 void noteFocusIn(Control* owner, QFocusEvent* event);

@@ -131,6 +131,13 @@ void Control::applyFont()
     widget_->setFont(detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_));
 }
 
+void Control::applyInitialFont()
+{
+    if (widget_ && widget_->font() == detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_))
+        return;
+    applyFont();
+}
+
 void Control::setForeColor(Color color) { foreColor_ = color; applyColors(); }
 void Control::setBackColor(Color color) { backColor_ = color; applyColors(); }
 

@@ -363,7 +363,7 @@ TextBox::TextBox(Form& form, const QString& name, int index)
     widget_ = new detail::TextBoxWidget(this, form.widget());
     foreColor_ = colors::WindowText;
     backColor_ = colors::WindowBackground;
-    applyFont();
+    applyInitialFont();
     applyColors();
 }
 
@@ -465,7 +465,7 @@ Label::Label(Form& form, const QString& name, int index)
     widget_ = new detail::LabelWidget(this, form.widget());
     foreColor_ = colors::WindowText;
     backColor_ = colors::ButtonFace;
-    applyFont();
+    applyInitialFont();
     applyColors();
 }
 
@@ -517,7 +517,7 @@ CommandButton::CommandButton(Form& form, const QString& name, int index)
     widget_ = new detail::ButtonWidget(this, form.widget());
     foreColor_ = colors::WindowText;
     backColor_ = colors::ButtonFace;
-    applyFont();
+    applyInitialFont();
 }
 
 void CommandButton::setCaption(const QString& caption)

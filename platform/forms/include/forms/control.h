@@ -136,6 +136,8 @@ protected:
     Control(Kind kind, Form& form, const QString& name, int index, QWidget* widget);
     virtual void applyGeometry();
     virtual void applyFont();
+    // At construction: the font, unless the widget inherits it already from the form's window.
+    void applyInitialFont();
     virtual void applyColors();
     virtual bool focusable() const { return false; }
 

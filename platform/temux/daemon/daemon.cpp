@@ -29,6 +29,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -155,6 +156,7 @@ private:
     std::int32_t sense(int h, ReplyHead& rp);
     std::int32_t check(int h);
     void releaseScreens(std::uint64_t id);
+    bool clientGone(std::uint64_t id) const;
 
     // The session of a handle (null when none); with the table mutex held.
     std::shared_ptr<Session> find(int h)
@@ -190,6 +192,7 @@ private:
     std::condition_variable changed_;
     std::shared_ptr<Session> table_[MaxHandles + 1];
     std::atomic<int> clients_{0};
+    std::unordered_map<std::uint64_t, int> clientFds_;  // guarded by m_: each client's connection
 };
 
 const char* opName(std::uint16_t op)
@@ -219,6 +222,10 @@ bool resetsKeyboard(const std::string& data)
 
 void Daemon::serve(int fd, std::uint64_t id)
 {
+    {
+        std::lock_guard lock(m_);
+        clientFds_[id] = fd;
+    }
     std::string data;
     std::string reply;
     for (;;) {
@@ -249,8 +256,9 @@ void Daemon::serve(int fd, std::uint64_t id)
         if (!writeAll(fd, reply.data(), reply.size()))
             break;
     }
-    ::close(fd);
+    // The screens go first: while a client owns a screen its connection is still open.
     releaseScreens(id);
+    ::close(fd);
     --clients_;
 }
 
@@ -556,7 +564,9 @@ std::int32_t Daemon::screenStart(int h, std::uint64_t id)
     auto s = find(h);
     if (const std::int32_t code = connectedCode(s.get()))
         return code;
-    if (s->screenOwner != 0)
+    // A program that ended without taking its screen down has lost it, even when its connection
+    // thread has not yet seen the end.
+    if (s->screenOwner != 0 && (s->screenOwner == id || !clientGone(s->screenOwner)))
         return TEMUX_E_SCREEN;
     s->screenOwner = id;
     s->userEnded = false;
@@ -612,11 +622,22 @@ void Daemon::releaseScreens(std::uint64_t id)
 {
     {
         std::lock_guard lock(m_);
+        clientFds_.erase(id);
         for (int h = 1; h <= MaxHandles; ++h)
             if (table_[h] && table_[h]->screenOwner == id)
                 table_[h]->screenOwner = 0;
     }
     changed_.notify_all();
+}
+
+// Whether a client's program has closed its end of the connection (called with m_ held).
+bool Daemon::clientGone(std::uint64_t id) const
+{
+    const auto it = clientFds_.find(id);
+    if (it == clientFds_.end())
+        return true;
+    pollfd p{it->second, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "installed_machine.h"
 
-#include "boxscript.h"
+#include "forms/automation.h"
 #include "txbridge.h"
 #include "win/win.h"
 
@@ -138,26 +138,7 @@ void InstalledMachine::queueBoxAnswers(std::initializer_list<int> answers)
 
 std::vector<ShownBox> InstalledMachine::shownBoxes() const
 {
-    std::vector<ShownBox> out;
-    QFile f(boxDir() + QStringLiteral("/shown"));
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(u'\t');
-        if (parts.size() < 4)
-            continue;
-        ShownBox box;
-        QString answer = parts[0];
-        box.unanswered = answer.startsWith(u'!');
-        if (box.unanswered)
-            answer.remove(0, 1);
-        box.answer = answer.toInt();
-        box.style = parts[1].toInt();
-        box.title = boxscript::unescape(parts[2]);
-        box.text = boxscript::unescape(parts[3]);
-        out.push_back(box);
-    }
-    return out;
+    return forms::automation::readBoxRecord(boxDir() + QStringLiteral("/shown"));
 }
 
 // -- programs --------------------------------------------------------------------------------------

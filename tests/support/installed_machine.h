@@ -9,11 +9,13 @@
 //   EXPECT_EQ(m.readFile("C:\\VELNOR\\QL6DATA\\TXHNDL.VBD"), " 1 \r\n");
 //   for (const auto& box : m.shownBoxes()) ...
 //
-// Programs run with the machine's environment, QT_QPA_PLATFORM=offscreen and the scripted
-// message boxes of boxscript.h. At the end the fixture kills the programs it started that still
+// Programs run with the machine's environment, QT_QPA_PLATFORM=offscreen and the
+// scripted message boxes of forms/automation.h. At the end the fixture kills the programs it started that still
 // run and ends the machine's temux daemon, so that a test leaves nothing running.
 // Needs a QCoreApplication (or QApplication) in the test program.
 #pragma once
+
+#include "forms/automation.h"
 
 #include "temp_machine.h"
 
@@ -52,13 +54,8 @@ struct ProcessResult {
     QByteArray err;
 };
 
-struct ShownBox {
-    QString text;
-    int style = 0;
-    QString title;  // as shown (the program's title when the program gave none)
-    int answer = 0;
-    bool unanswered = false;  // no answer was queued for it
-};
+// A box a program showed, as its record of scripted boxes keeps it.
+using ShownBox = forms::automation::RecordedBox;
 
 class InstalledMachine {
 public:

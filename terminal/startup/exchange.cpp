@@ -4,10 +4,14 @@
 #include "forms/services.h"
 #include "win/win.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace term {
 
@@ -79,6 +83,24 @@ QString trimBlanks(const QString& text)
 
 bool showsJobScreen() { return terminal().ScreenRecord.ScreenText.str().contains(u"JOB="); }
 
+// The busy pointer while a host call may wait (none where there is no application).
+class BusyPointer {
+public:
+    BusyPointer() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (shown_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyPointer()
+    {
+        if (shown_) QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool shown_;
+};
+
 }  // namespace
 
 HostBridge& libraryBridge()
@@ -119,6 +141,7 @@ std::int32_t SendToHost(int controlMode, int wait, int key, int fourthValue, con
     std::memset(record.SendText, ' ', sizeof record.SendText);
     std::memcpy(record.SendText, ansi.constData(), std::min<std::size_t>(ansi.size(), sizeof record.SendText));
 
+    const BusyPointer busy;
     bridge().send(st.SessionHandle, &st.CompletionCode, &st.SendControl, st.SendArg1, st.SendArg2, st.SendKey,
                   st.SendArg4, st.SendArg5, &record, &st.ApiReturn);
 
@@ -136,6 +159,8 @@ std::int32_t ReadHostScreen(int controlMode, int wait)
     st.SendArg5 = 0;
     // The record's bytes stay between reads (see ScreenRecordText), so its ANSI form is at hand.
     auto& record = st.ScreenRecord.bytes;
+    std::optional<BusyPointer> busy;
+    if (controlMode != 0) busy.emplace();
     bridge().recv(st.SessionHandle, &st.CompletionCode, &st.SendControl, st.SendArg1, st.SendArg2, recvArea1,
                   recvArea2, st.SendArg5, &record, &st.ApiReturn);
     st.ScreenRecord.ScreenText = win::fromAnsi(record.ScreenText, sizeof record.ScreenText);
@@ -210,8 +235,16 @@ void AwaitJobScreen()
                 ++silentRelogons;
                 break;
             }
-            st.ErrorText = logonErrorText(code);
-            const int answer = forms::msgBox(st.ErrorText.str().trimmed(), 4117, QStringLiteral("ファイルエラー"));
+            // A refused logon shows its code; logons that succeed without ever bringing the job
+            // screen end the bounded wait with a box of their own.
+            QString text;
+            if (code != 0) {
+                st.ErrorText = logonErrorText(code);
+                text = st.ErrorText.str().trimmed();
+            } else {
+                text = NoJobScreenText;
+            }
+            const int answer = forms::msgBox(text, 4117, QStringLiteral("ファイルエラー"));
             if (answer != forms::mb::Retry) {
                 ReturnToHostMenu();
                 endProgram();
@@ -239,6 +272,26 @@ void ReturnToHostMenu()
 
 // ---------------------------------------------------------------------------------------------
 // The transaction of an input screen.
+namespace {
+
+enum class SendResult { Answered, NotSent, Unknown };
+
+// The request with one retry when the first send is refused; then the reply. A send that was
+// lost on the way is never repeated here: the host may have taken it.
+SendResult SendRequest(const QString& request)
+{
+    auto& st = terminal();
+    std::int32_t code = SendToHost(2, 0, AidEnter, 6, request, 204);
+    if (code != 0 && code != SendUnconfirmed) code = SendToHost(1, st.WaitValue, AidEnter, 6, request, 204);
+    if (code == SendUnconfirmed) return SendResult::Unknown;
+    if (code != 0) return SendResult::NotSent;
+    // A failed read leaves an older screen in ScreenText: never taken for the host's answer.
+    if (ReadHostScreen(1, st.WaitValue) != 0) return SendResult::Unknown;
+    return SendResult::Answered;
+}
+
+}  // namespace
+
 TransactionOutcome RunTransaction(TransactionScreen& screen)
 {
     auto& st = terminal();
@@ -250,20 +303,36 @@ TransactionOutcome RunTransaction(TransactionScreen& screen)
     try {
         AwaitJobScreen();
         const QString request = screen.buildRequest();
-        std::int32_t code = SendToHost(2, 0, AidEnter, 6, request, 204);
-        if (code != 0) code = SendToHost(1, st.WaitValue, AidEnter, 6, request, 204);
-        if (code != 0) {
-            outcome = TransactionOutcome::NotSent;
-        } else if (ReadHostScreen(1, st.WaitValue) != 0) {
-            // No reply was read: the screen text is an older screen, never the host's answer.
-            outcome = TransactionOutcome::NoReply;
+        if (!screen.uncertainRequest.isEmpty() && request == screen.uncertainRequest &&
+            forms::msgBox(ResendText, ResendStyle, ResendTitle) != forms::mb::Yes) {
+            // Nothing is sent; the earlier send stays unknown.
+            screen.focusFirstField();
+            screen.setExecuteVisible(true);
+            return TransactionOutcome::Withheld;
         }
-        if (outcome == TransactionOutcome::NotSent || outcome == TransactionOutcome::NoReply) {
+        switch (SendRequest(request)) {
+        case SendResult::NotSent:
+            outcome = TransactionOutcome::NotSent;
+            break;
+        case SendResult::Unknown:
+            outcome = TransactionOutcome::Unknown;
+            screen.uncertainRequest = request;
+            break;
+        case SendResult::Answered:
+            // The host answered this request: whatever it says, an earlier unknown send of
+            // another request is no longer this screen's entry.
+            if (request != screen.uncertainRequest) screen.uncertainRequest.clear();
+            break;
+        }
+        if (outcome == TransactionOutcome::Unknown)
+            forms::msgBox(NoReplyText, NoReplyStyle, NoReplyTitle);
+        if (outcome == TransactionOutcome::NotSent || outcome == TransactionOutcome::Unknown) {
             screen.focusFirstField();
             st.ReplyMessage.clear();
         } else {
             takeReplyStatus(st.ScreenRecord.ScreenText.str());
             if (st.ReplyWarning.isBlank()) {
+                screen.uncertainRequest.clear();
                 screen.accepted();
                 return TransactionOutcome::Accepted;
             }

@@ -44,7 +44,12 @@ HostBridge& libraryBridge();
 // Unloads the library bridge (tests that change the machine between cases).
 void unloadBridge();
 
+// The emulator's completion code for a send that was handed over but whose completion could not
+// be confirmed (the emulator or its link lost on the way): the host may have taken it.
+constexpr std::int32_t SendUnconfirmed = 0x1E;
+
 // The completion code of the send. Raises win::RuntimeError when the bridge cannot be reached.
+// Every host call that can wait shows the busy pointer while it runs.
 std::int32_t SendToHost(int controlMode, int wait, int key, int fourthValue, const QString& data,
                         int length);
 // Reads the host screen into ScreenText; gives the completion code.
@@ -66,8 +71,9 @@ QString logonErrorText(std::int32_t code);
 // Takes ReplyWarning and ReplyMessage from a reply screen text.
 void takeReplyStatus(const QString& screenText);
 
-// At most this many re-logons that succeed without bringing the job screen; then the re-logon box.
+// At most this many re-logons that succeed without bringing the job screen; then the job-screen box.
 constexpr int MaxSilentRelogons = 3;
+inline const QString NoJobScreenText = QStringLiteral("ホストの業務画面が表示されません。");
 
 void AwaitJobScreen();
 void ReturnToHostMenu();
@@ -94,10 +100,25 @@ public:
     virtual void focusMenuButton() = 0;
     virtual void showWarning(const QString& warning) = 0;     // lblWar
     virtual void showJobNotStarted(const QString& message) = 0;  // lblError
+
+    // The request of this screen whose last send had no known outcome (empty: none). Sending
+    // the same request again from this screen asks the user first.
+    QString uncertainRequest;
 };
 
-// How the last transaction went (for tests and the screens).
-enum class TransactionOutcome { Busy, Accepted, Warning, JobNotStarted, NotSent, NoReply };
+// The box of a send whose outcome is unknown, and the question before the same request again.
+inline const QString NoReplyTitle = QStringLiteral("ホスト応答なし");
+inline const QString NoReplyText =
+    QStringLiteral("ホストからの応答がありません。入力はホストに登録されている可能性があります。");
+constexpr int NoReplyStyle = 48;
+inline const QString ResendText = QStringLiteral("前回の送信結果が不明です。同じ内容をもう一度送信しますか？");
+inline const QString ResendTitle = QStringLiteral("確認メッセージ");
+constexpr int ResendStyle = 292;  // Yes/No, question, No the default
+
+// How the last transaction went (for tests and the screens). Unknown: the request went out and
+// no answer could be read (or the send was lost on the way); Withheld: the user chose not to
+// send again a request whose earlier outcome is unknown.
+enum class TransactionOutcome { Busy, Accepted, Warning, JobNotStarted, NotSent, Unknown, Withheld };
 TransactionOutcome RunTransaction(TransactionScreen& screen);
 
 }  // namespace term

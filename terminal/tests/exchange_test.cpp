@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <deque>
+
 namespace term {
 namespace {
 
@@ -116,7 +121,7 @@ TEST_F(Exchange, NoJobScreenEverIsBoundedThenTheRelogonBox)
     expected += QStringLiteral("send 1/10 key 243 -1 []");
     EXPECT_EQ(host.briefs(), expected);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("LOGON 出来ません ERROR＿CODE =0"));
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("ホストの業務画面が表示されません。"));
     EXPECT_EQ(boxes.boxes()[0].style, 4117);
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("ファイルエラー"));
     EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
@@ -179,16 +184,110 @@ TEST_F(Exchange, RefusedRequestIsRetriedOnceThenLeavesTheScreen)
     EXPECT_EQ(host.calls.size(), 3u);
 }
 
-TEST_F(Exchange, FailedReplyReadIsNotTakenForTheReply)
+TEST_F(Exchange, SendWithoutAReadableAnswerIsUnknownAndNeverResentUnasked)
 {
-    // The screen the terminal holds shows an accepted reply from before.
-    host.screens = {test::FakeBridge::jobScreen()};
-    host.readCodes = {0, 0x17};
-    st.ScreenRecord.ScreenText = test::FakeBridge::reply(QString(), QStringLiteral("OLD"));
+    const QString sent = QStringLiteral("send 2/0 key 125 6 [%1]").arg(FixedText<204>("C40REQUEST").str());
+    const QString retried = QStringLiteral("send 1/10 key 125 6 [%1]").arg(FixedText<204>("C40REQUEST").str());
+    struct Case {
+        const char* name;
+        std::deque<int> sendCodes, readCodes;
+        QStringList calls;
+    } cases[] = {
+        {"reply read fails", {0}, {0x17}, {sent, "read 1/10"}},
+        {"first send lost on the way", {SendUnconfirmed}, {}, {sent}},
+        {"retry lost on the way", {0x16, SendUnconfirmed}, {}, {sent, retried}},
+        {"retry goes out, no reply", {0x16, 0}, {0x12}, {sent, retried, "read 1/10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTerminal();
+        st.RunMarker = QStringLiteral("3");
+        st.WaitValue = 10;
+        host.calls.clear();
+        host.sendCodes = c.sendCodes;
+        host.readCodes = c.readCodes;
+        // The screen the terminal holds shows an accepted reply from before.
+        host.screens = {test::FakeBridge::reply(QString(), QStringLiteral("NEW"))};
+        st.ScreenRecord.ScreenText = test::FakeBridge::reply(QString(), QStringLiteral("OLD"));
+        FakeMessageBoxes told;
+        told.answer(forms::mb::OK);
+        Screen screen;
+        screen.estimate = true;
+        EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Unknown);
+        EXPECT_EQ(host.briefs(), c.calls);
+        EXPECT_EQ(screen.acceptedCount, 0);
+        EXPECT_EQ(screen.events, (QStringList{"focus menu", "hide execute", "focus first", "show execute"}));
+        ASSERT_EQ(told.boxes().size(), 1u);
+        EXPECT_EQ(told.boxes()[0].text, NoReplyText);
+        EXPECT_EQ(told.boxes()[0].style, 48);
+        EXPECT_EQ(told.boxes()[0].title, QStringLiteral("ホスト応答なし"));
+        EXPECT_EQ(machine.readFile(paths::EstimateNote), QByteArray("\r\n"));
+
+        // The same request again from this screen: asked first; No sends nothing.
+        host.calls.clear();
+        screen.events.clear();
+        told.answer(forms::mb::No);
+        EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Withheld);
+        EXPECT_TRUE(host.calls.empty());
+        ASSERT_EQ(told.boxes().size(), 2u);
+        EXPECT_EQ(told.boxes()[1].text, QStringLiteral("前回の送信結果が不明です。同じ内容をもう一度送信しますか？"));
+        EXPECT_EQ(told.boxes()[1].style, 292);
+        EXPECT_EQ(screen.events, (QStringList{"focus menu", "hide execute", "focus first", "show execute"}));
+
+        // Yes sends it once more; a warning answer leaves the earlier send unknown.
+        host.sendCodes = {};
+        host.readCodes = {};
+        host.screens = {test::FakeBridge::reply(QStringLiteral("W1"), QStringLiteral("誤り"))};
+        told.answer(forms::mb::Yes);
+        EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Warning);
+        EXPECT_EQ(host.briefs(), (QStringList{sent, "read 1/10"}));
+        told.answer(forms::mb::No);
+        EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Withheld);
+        EXPECT_EQ(told.boxes().size(), 4u);
+    }
+}
+
+TEST_F(Exchange, ChangedRequestAfterAnUnknownSendGoesWithoutAsking)
+{
+    st.RunMarker = QStringLiteral("3");
+    host.readCodes = {0x17};
+    host.screens = {test::FakeBridge::reply(QString(), QStringLiteral("OK"))};
+    boxes.answer(forms::mb::OK);
+    class Changing : public Screen {
+    public:
+        QString buildRequest() override { return FixedText<204>(text).str(); }
+        QString text = QStringLiteral("A01FIRST");
+    } screen;
+    EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Unknown);
+    screen.text = QStringLiteral("A01SECOND");
+    EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Accepted);
+    EXPECT_EQ(boxes.boxes().size(), 1u);  // only the no-reply box
+    EXPECT_EQ(host.sends().size(), 2u);
+
+    // Another screen with the same request as an unknown one: its own entry, sent at once.
+    host.calls.clear();
+    host.readCodes = {0x17};
+    boxes.answer(forms::mb::OK);
+    Changing first;
+    EXPECT_EQ(RunTransaction(first), TransactionOutcome::Unknown);
+    Changing second;
+    EXPECT_EQ(RunTransaction(second), TransactionOutcome::Accepted);
+    EXPECT_EQ(host.sends().size(), 2u);
+}
+
+TEST_F(Exchange, BusyPointerDuringEveryWaitingCall)
+{
+    QStringList seen;
+    host.onCall = [&] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        seen << (c && c->shape() == Qt::WaitCursor ? QStringLiteral("busy") : QStringLiteral("idle"));
+    };
+    host.screens = {test::FakeBridge::jobScreen(), test::FakeBridge::reply(QString(), QStringLiteral("OK"))};
     Screen screen;
-    EXPECT_EQ(RunTransaction(screen), TransactionOutcome::NoReply);
-    EXPECT_EQ(screen.acceptedCount, 0);
-    EXPECT_EQ(screen.events, (QStringList{"focus menu", "hide execute", "focus first", "show execute"}));
+    EXPECT_EQ(RunTransaction(screen), TransactionOutcome::Accepted);
+    // The first read of the job-screen wait does not wait; the send and the reply read do.
+    EXPECT_EQ(seen, (QStringList{"idle", "busy", "busy"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Exchange, JobNotStartedLeavesOnlyPrintAndMenu)

@@ -178,14 +178,16 @@ TEST_F(HostExchange, JobScreenAtTheFourthRead)
     EXPECT_EQ(currentScreen()->name(), QStringLiteral("frmGAMEN6"));
 }
 
-TEST_F(HostExchange, NoJobScreenEverEndsInTheRelogonBox)
+TEST_F(HostExchange, NoJobScreenEverEndsInItsOwnBox)
 {
     setSwitch("holdjob", "forever");
     ASSERT_TRUE(start());
     boxes.answer(forms::mb::Cancel);
     EXPECT_FALSE(execute());
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("LOGON 出来ません ERROR＿CODE =0"));
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("ホストの業務画面が表示されません。"));
+    EXPECT_EQ(boxes.boxes()[0].style, 4117);
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("ファイルエラー"));
     const QStringList calls = tap.briefs();
     EXPECT_EQ(calls.count(QStringLiteral("send 1/1 key 125 -1 [LOGOFF]")), MaxSilentRelogons + 1);
     EXPECT_FALSE(calls.contains(Request));
@@ -211,17 +213,21 @@ TEST_F(HostExchange, SecondTransactionSendsWithoutReadingAndRefusedRequestsLeave
     EXPECT_EQ(currentScreen(), s);
     EXPECT_TRUE(s->button(Role::Execute)->visible());
 
-    // A reply that cannot be read is not taken for the host's answer.
+    // A reply that cannot be read is not taken for the host's answer: the outcome is unknown.
     tap.calls.clear();
     setSwitch("failread", "1");
+    boxes.answer(forms::mb::OK);
     ASSERT_TRUE(execute());
     EXPECT_EQ(tap.briefs(), (QStringList{Request, Reply}));
     EXPECT_EQ(currentScreen(), s);
     EXPECT_TRUE(s->button(Role::Execute)->visible());
+    EXPECT_EQ(boxes.boxes().back().text, NoReplyText);
 
-    // The next one goes through, again without a read first.
+    // The same request again is asked first; Yes goes through, again without a read first.
     tap.calls.clear();
+    boxes.answer(forms::mb::Yes);
     ASSERT_TRUE(execute());
+    EXPECT_EQ(boxes.boxes().back().text, ResendText);
     EXPECT_EQ(tap.briefs(), (QStringList{Request, Reply}));
     EXPECT_EQ(currentScreen()->name(), QStringLiteral("frmGAMEN6"));
 }

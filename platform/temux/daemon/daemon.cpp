@@ -96,7 +96,6 @@ struct Session {
 
     // Guarded by hostMutex: the host link is used by one thread at a time.
     std::mutex hostMutex;
-    unsigned long lastReadSerial = 0;  // the host screen the programs read last
     std::string cachedScreen;          // the last screen read, for the emulator screen's watch
     unsigned long cachedSerial = 0;
     bool cacheValid = false;
@@ -348,7 +347,6 @@ std::int32_t Daemon::connect(int h, const std::string& path)
     } catch (const std::exception& e) {
         logger.line("connect handle %d: host failed: %s", h, e.what());
     }
-    unsigned long serial = link ? link->screenSerial() : 0;
     {
         std::lock_guard lock(m_);
         if (!link) {
@@ -357,7 +355,6 @@ std::int32_t Daemon::connect(int h, const std::string& path)
         }
         {
             std::lock_guard hostLock(s->hostMutex);
-            s->lastReadSerial = serial;
             s->cacheValid = false;
         }
         s->host = std::move(link);
@@ -463,9 +460,10 @@ std::int32_t Daemon::send(int h, std::uint16_t flags, int mode, int wait, int ke
     return TEMUX_OK;
 }
 
-// Mode 0 reads the current screen at once; any other mode first waits up to `wait` seconds for a
-// screen newer than the last one read with the keyboard free, then reads the current one. A read
-// that the host fails hands out nothing.
+// Mode 0 reads the current screen at once. Any other mode is the read of a reply: it succeeds
+// once the host has answered the session's last send (at once when it already has), and gives
+// TEMUX_E_TIMEOUT with nothing handed out when the wait runs out first, so that the screen shown
+// before the send is never taken for the answer. A read that the host fails hands out nothing.
 std::int32_t Daemon::recv(int h, int mode, int wait, ReplyHead& rp, std::string& out)
 {
     CONNECTED_SESSION(h, s, epoch)
@@ -473,16 +471,12 @@ std::int32_t Daemon::recv(int h, int mode, int wait, ReplyHead& rp, std::string&
         const auto deadline = Clock::now() + std::chrono::seconds(std::max(wait, 0));
         for (;;) {
             HostView view;
-            unsigned long last = 0;
-            bool alive = withHost(s, epoch, [&](simhost::HostLink& host) {
-                view.serial = host.screenSerial();
-                view.locked = host.keyboardLocked();
-                last = s->lastReadSerial;
-            });
-            if (!alive)
+            if (!look(s, epoch, view))
                 return TEMUX_E_NOTCONNECTED;
-            if ((view.serial != last && !view.locked) || Clock::now() >= deadline)
+            if (!view.locked)
                 break;
+            if (Clock::now() >= deadline)
+                return TEMUX_E_TIMEOUT;
             pause(deadline);
         }
     }
@@ -493,7 +487,6 @@ std::int32_t Daemon::recv(int h, int mode, int wait, ReplyHead& rp, std::string&
             if (screen.size() != static_cast<std::size_t>(simhost::ScreenBytes))
                 return;
             good = true;
-            s->lastReadSerial = serial;
             s->cachedScreen = screen;
             s->cachedSerial = serial;
             s->cacheValid = true;

@@ -24,9 +24,13 @@
      once and fails while the keyboard is locked; any other mode waits up to ControlWait for the
      keyboard, sends, and waits up to ControlWait for the host's answer. A send that reached the
      host succeeds even when its answer is late. ESC "Q" at the start of the data is the keyboard
-     reset and is taken while the keyboard is locked.
-   - TemuxRecv: mode 0 hands out the current screen at once; any other mode first waits up to
-     ControlWait seconds for a new screen. The block holds 1920 bytes (24 rows of 80, code page
+     reset and is taken while the keyboard is locked. A send whose request was written to the
+     daemon but whose completion could not be confirmed (the daemon or the link lost on the way)
+     gives TEMUX_E_UNCONFIRMED: the host may have taken it. TEMUX_E_UNREACHABLE means not sent.
+   - TemuxRecv: mode 0 hands out the current screen at once; any other mode is the read of a
+     reply: it succeeds once the host has answered the session's last send (at once when it
+     already has) and gives TEMUX_E_TIMEOUT, handing out nothing, when ControlWait seconds pass
+     first: the screen shown before the send is never handed out as the answer. The block holds 1920 bytes (24 rows of 80, code page
      932, no line ends), no extra fields, and lives until TemuxRelease takes it back. A failed read
      hands out nothing. The receive areas are never touched.
    - TemuxSense: code 0; the head (2 bytes) is zeroed, and of the body (8 bytes) byte 2 is the
@@ -65,7 +69,8 @@ enum {
     TEMUX_E_LENGTH = 0x1A,        /* bad length */
     TEMUX_E_NOSESSION = 0x1B,     /* no free handle / nothing to close */
     TEMUX_E_BLOCK = 0x1C,         /* unknown block address */
-    TEMUX_E_ARGUMENT = 0x1D       /* a required address is null */
+    TEMUX_E_ARGUMENT = 0x1D,      /* a required address is null */
+    TEMUX_E_UNCONFIRMED = 0x1E    /* send written to the daemon, its completion never confirmed */
 };
 
 #pragma pack(push, 1)

@@ -120,15 +120,18 @@ bool ensureConnected(bool start)
 }
 
 // One request and its reply on a connection; TEMUX_E_UNREACHABLE when the daemon does not answer.
-Reply exchange(int fd, const RequestHead& rq, const std::string& data, int timeoutMs)
+// `written` tells whether the whole request went out (the daemon may have acted on it).
+Reply exchange(int fd, const RequestHead& rq, const std::string& data, int timeoutMs, bool* written = nullptr)
 {
     Reply reply;
     reply.code = TEMUX_E_UNREACHABLE;
     std::string message(reinterpret_cast<const char*>(&rq), sizeof rq);
     message += data;
     ReplyHead rp;
-    if (!writeAll(fd, message.data(), message.size()) || !readAll(fd, &rp, sizeof rp, timeoutMs) ||
-        rp.magic != ReplyMagic || rp.dataLength > MaxData)
+    const bool out = writeAll(fd, message.data(), message.size());
+    if (written)
+        *written = out;
+    if (!out || !readAll(fd, &rp, sizeof rp, timeoutMs) || rp.magic != ReplyMagic || rp.dataLength > MaxData)
         return reply;
     std::string body(rp.dataLength, '\0');
     if (rp.dataLength > 0 && !readAll(fd, body.data(), rp.dataLength, 5000))
@@ -165,7 +168,15 @@ Reply call(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args,
         r.code = TEMUX_E_UNREACHABLE;
         return r;
     }
-    Reply r = exchange(connection.fd, rq, data, timeoutMs);
+    bool written = false;
+    Reply r = exchange(connection.fd, rq, data, timeoutMs, &written);
+    if (r.code == TEMUX_E_UNREACHABLE && written && op == Op::Send) {
+        // The daemon had the send and never said what became of it: the host may have taken
+        // it, so it is neither a success nor "not sent", and it is never sent again from here.
+        drop();
+        r.code = TEMUX_E_UNCONFIRMED;
+        return r;
+    }
     if (r.code == TEMUX_E_UNREACHABLE) {
         drop();
         // A daemon that was just ending (idle) drops the connection unanswered: an open starts another.

@@ -15,7 +15,7 @@ struct Reply {
 };
 
 // One request to the daemon of the machine, on this thread's connection. A daemon that does not
-// answer gives TEMUX_E_UNREACHABLE. With `start`, a daemon that none answers is started first from
+// answer gives TEMUX_E_UNREACHABLE, or TEMUX_E_UNCONFIRMED for a send that it had been handed. With `start`, a daemon that none answers is started first from
 // the fixed path beside this library.
 Reply call(Op op, std::int32_t handle, std::initializer_list<std::int32_t> args = {}, const std::string& data = {},
            std::uint16_t flags = 0, int timeoutMs = 30000, bool start = false);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <csignal>
@@ -191,7 +192,9 @@ TEST(Exchange, WaitingClientDoesNotHoldUpOthersAndDisconnectEndsTheWait)
 {
     Machine m;
     const int16_t h = loggedOnSession();
-    // The probe reads, then waits up to a minute for a screen that never comes.
+    // The host takes a minute to answer: the probe reads, then waits for the answer.
+    simhost::setSwitch(m.dir(), "slow", "60000");
+    ASSERT_EQ(sendText(h, 2, 0, 125, ""), 0);
     Probe waiting({QStringLiteral("recv:%1:0:0").arg(h), QStringLiteral("recv:%1:1:60").arg(h)});
     ASSERT_EQ(waiting.line(QStringLiteral("recv")), QStringLiteral("recv 0 0 JOB="));
     EXPECT_EQ(probe(list({"open"})), list({"open 0 0 2"}));  // served meanwhile
@@ -259,6 +262,8 @@ TEST(BadInput, DaemonKilledMidSessionGivesCodesAndAStaleHandleIsRefused)
 {
     Machine m;
     const int16_t h = loggedOnSession();
+    simhost::setSwitch(m.dir(), "slow", "60000");
+    ASSERT_EQ(sendText(h, 2, 0, 125, ""), 0);
     Probe waiting({QStringLiteral("recv:%1:0:0").arg(h), QStringLiteral("recv:%1:1:60").arg(h)});
     ASSERT_EQ(waiting.line(QStringLiteral("recv")), QStringLiteral("recv 0 0 JOB="));
     ASSERT_TRUE(temuxtest::stopDaemon(m.dir(), SIGKILL));
@@ -409,12 +414,15 @@ TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
     const int16_t h = loggedOnSession();
     std::string request = "I78";
     request.resize(204, ' ');
-    simhost::setSwitch(m.dir(), "slow", "700");
+    simhost::setSwitch(m.dir(), "slow", "1500");
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), 0);
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), TEMUX_E_LOCKED);
     EXPECT_EQ(sendText(h, 1, 0, 125, request, 6), TEMUX_E_TIMEOUT);  // no time to wait for the keyboard
-    // The reply read waits for the answer.
+    // A reply read whose wait runs out before the answer hands out nothing, never the screen
+    // shown before the send; the next one waits for the answer.
     int32_t code = -1;
+    EXPECT_EQ(readScreen(h, 1, 0, &code), "");
+    EXPECT_EQ(code, TEMUX_E_TIMEOUT);
     std::string screen = readScreen(h, 1, 10, &code);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(screen.size(), 1920u);
@@ -426,6 +434,45 @@ TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
     // The keyboard reset is taken while the keyboard is locked.
     EXPECT_EQ(sendText(h, 2, 0, 109, "\x1bQ"), 0);
     EXPECT_EQ(sendText(h, 2, 0, 96, "\x1bQ"), 0);
+}
+
+TEST(HostSwitches, AnsweredSendIsReadAtOnce)
+{
+    // A host that answered before the read starts: the read does not wait for anything newer.
+    Machine m;
+    const int16_t h = loggedOnSession();
+    std::string request = "I78";
+    request.resize(204, ' ');
+    ASSERT_EQ(sendText(h, 2, 0, 125, request, 6), 0);
+    int32_t code = -1;
+    ASSERT_EQ(readScreen(h, 1, 30, &code).substr(1760, 1), "/");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(readScreen(h, 1, 30, &code).substr(1760, 1), "/");  // the same answer, read again
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST(BadInput, DaemonLostDuringASendIsNotReportedAsNotSent)
+{
+    Machine m;
+    const int16_t h = loggedOnSession();
+    simhost::setSwitch(m.dir(), "slow", "60000");
+    // A waiting send: the host takes the data at once and answers a minute later.
+    Probe sending({QStringLiteral("send:%1:1:60:125:-1:LOGOFF").arg(h)});
+    const auto log = simhost::hostDir(m.dir()) / "host.log";
+    auto hostHasIt = [&] {
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("logoff") != std::string::npos;
+    };
+    for (int i = 0; i < 1000 && !hostHasIt(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(hostHasIt());
+    ASSERT_TRUE(temuxtest::stopDaemon(m.dir(), SIGKILL));
+    EXPECT_EQ(sending.finish().value(0), QStringLiteral("send %1 %1").arg(TEMUX_E_UNCONFIRMED));
+    // With the daemon gone before the send, nothing went out.
+    EXPECT_EQ(sendText(h, 1, 5, 125, "LOGOFF"), TEMUX_E_UNREACHABLE);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // runs headless, driven by a key script through two pages (F10, F6, F10) and F3, and QL6STOP ends
 // the day.
 #include "installed_machine.h"
+#include "sales_support.h"
 #include "simhost.h"
 
 #include <QCoreApplication>
@@ -11,52 +12,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString fixed(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
-
-struct Item {
-    QString m, h1, h2, h3, quantity;
-};
-
-// Ten parts of the host's sample that are still sold, with quantities 1 to 10.
-std::vector<Item> sampleItems()
-{
-    std::vector<Item> items;
-    for (const auto& p : simhost::sampleParts()) {
-        if (p.discontinued || items.size() == 10)
-            continue;
-        items.push_back({QStringLiteral("1"), QString::fromStdString(p.h1), QString::fromStdString(p.h2),
-                         QString::fromStdString(p.h3), QString::number(items.size() + 1)});
-    }
-    return items;
-}
-
-// The hand-over of the catalog application: the job code, then 20 characters an item.
-QString handOver(const std::vector<Item>& items)
-{
-    QString line = fixed(QStringLiteral("A01"), 20);
-    for (const Item& it : items)
-        line += fixed(it.m, 1) + fixed(it.h1, 5) + fixed(it.h2, 5) + fixed(it.h3, 4) +
-                QStringLiteral("%1").arg(it.quantity.toInt(), 5, 10, QChar(u'0'));
-    return line;
-}
-
-void writeSettings(testsupport::InstalledMachine& m)
-{
-    const auto& o = m.options();
-    m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\DENSETUP.FIL"), {QStringLiteral("00001") + QString(45, u'0')});
-    m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\LOGON.FIL"),
-                {QStringLiteral("LOGN") + fixed(o.hostUser, 8) + fixed(o.hostPassword, 8) + QStringLiteral("0000000000")});
-    m.writeFile(QStringLiteral("C:\\VELNOR\\QL6DATA\\DLAY.VBD"), {QStringLiteral("5")});
-}
-
-}  // namespace
+using namespace salese2e;
 
 TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
 {
     testsupport::InstalledMachine m;
-    writeSettings(m);
+    writeSettings(m, 5);
     const std::vector<Item> items = sampleItems();
     ASSERT_EQ(items.size(), 10u);
     const QString customer = QString::fromStdString(simhost::sampleCustomers().at(0).code);

@@ -27,6 +27,10 @@
 //   refuse=N       the next N requests get a refused reply (warning "ｷｮﾋ", a message)
 //   failsend=N     the next N sends fail: send() returns false, nothing reaches the host
 //   failread=N     the next N reads fail: readScreen() returns an empty string
+//   failrequest=N  the next N job requests (Enter with "A01", "C40" or "I78") fail as with
+//                  failsend; other sends are not counted
+//   failreply=N    the first read after each of the next N job requests fails (the request
+//                  itself is taken and answered as usual)
 //   holdjob=N      at the next logon the job screen is held back for N reads (the business menu
 //                  shows instead, painted anew after each of these reads; read N + 1 shows the
 //                  job screen); "forever" holds it back for every logon until the switch is

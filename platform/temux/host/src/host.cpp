@@ -171,6 +171,10 @@ public:
     {
         switches_.refresh();
         if (switches_.take("failread")) return {};
+        if (failNextRead_) {
+            failNextRead_ = false;
+            return {};
+        }
         settle();
         std::string out = visible_;
         if (where_ == Where::Menu && holdLeft_ > 0) {
@@ -205,6 +209,7 @@ public:
         settleNow();
         switches_.refresh();
         if (switches_.take("failsend")) return false;
+        if (aid == AidEnter && isJobRequest(data) && switches_.take("failrequest")) return false;
         const long slow = std::strtol(switches_.value("slow").c_str(), nullptr, 10);
         slowMs_ = slow > 0 ? slow : 0;
         // ESC "Q" alone is the keyboard reset: nothing typed.
@@ -241,6 +246,12 @@ public:
 
 private:
     enum class Where { Logon, Menu, Job, Reply, Blank };
+
+    static bool isJobRequest(const std::string& data)
+    {
+        const std::string job = data.substr(0, 3);
+        return job == "A01" || job == "C40" || job == "I78";
+    }
 
     static Screen screenOf(const std::string& bytes)
     {
@@ -341,7 +352,7 @@ private:
             return true;
         }
         const std::string job = typed.substr(0, 3);
-        const bool isJob = job == "A01" || job == "C40" || job == "I78";
+        const bool isJob = isJobRequest(typed);
         if (where_ == Where::Menu && holdLeft_ != 0) {
             // The job is still starting.
             if (isJob)
@@ -362,6 +373,7 @@ private:
         }
         where_ = Where::Reply;
         paint(request(job, Request(typed)));
+        if (switches_.take("failreply")) failNextRead_ = true;
         return true;
     }
 
@@ -617,6 +629,7 @@ private:
     std::string user_;
     long holdLeft_ = 0;  // reads the job screen is held back for; -1 for ever
     long slowMs_ = 0;
+    bool failNextRead_ = false;  // the failreply switch acted on the last request
 
     std::string screen_;                        // the host's screen
     mutable std::string visible_;               // what the terminal sees

@@ -303,6 +303,44 @@ TEST_F(Logon, RetryAfterTheFileAppearsGoesOn)
     EXPECT_EQ(host.calls[0].handle, 4);
 }
 
+TEST_F(Logon, HandleFileReadAsTheSessionProgramsReadIt)
+{
+    struct Case {
+        QByteArray bytes;
+        std::optional<int> handle;  // nothing: the stage C box, then Cancel
+    } cases[] = {
+        {" 3 4 \r\n", 3},  // the number ends at the blank
+        {" 3 \r\n", 3},      {"-5 \r\n", -5},     {"7", 7},           {"\"12\"\r\n", 12},
+        {" \r\n", 0},        // no number: 0, which the emulator refuses
+        {"", std::nullopt},    // no line at all
+        {" 40000 \r\n", std::nullopt},  // outside 16 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        resetTerminal();
+        test::FakeBridge h;
+        FakeMessageBoxes b;
+        test::writeHandOver(machine, QStringLiteral("A01"));
+        machine.writeBytes(paths::Handle, c.bytes);
+        st.RunMarker = QStringLiteral("1");
+        if (!c.handle) b.answer(forms::mb::Cancel);
+        EXPECT_EQ(logon(), c.handle.has_value());
+        if (c.handle) {
+            EXPECT_TRUE(b.boxes().empty());
+            EXPECT_EQ(st.SessionHandle, *c.handle);
+            ASSERT_EQ(h.calls.size(), 1u);
+            EXPECT_EQ(h.calls[0].handle, *c.handle);
+        } else {
+            ASSERT_EQ(b.boxes().size(), 1u);
+            EXPECT_EQ(b.boxes()[0].text, QStringLiteral("「TXHNDL.VBD」がありません"));
+            EXPECT_EQ(st.ErrorStage.str(), QStringLiteral("C"));
+            ASSERT_EQ(h.calls.size(), 1u);
+            EXPECT_EQ(h.calls[0].key, AidPf3);
+            EXPECT_EQ(h.calls[0].handle, 0);
+        }
+    }
+}
+
 TEST_F(Logon, RefusedLogonShowsTheCodeRetryClearsFirst)
 {
     host.sendCodes = {0x15};

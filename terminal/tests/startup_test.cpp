@@ -303,6 +303,47 @@ TEST_F(Logon, RetryAfterTheFileAppearsGoesOn)
     EXPECT_EQ(host.calls[0].handle, 4);
 }
 
+TEST_F(Logon, AnItemWhoseQuantityCannotBeReadLoadsBlankAndTheRestLoads)
+{
+    test::writeHandOver(machine, QStringLiteral("C40"),
+                        {test::catalogItem("1", "AAAAA", "A2", "A3", "00002"),
+                         test::catalogItem("1", "BBBBB", "B2", "B3", "1E999"),  // overflows
+                         test::catalogItem("2", "CCCCC", "C2", "C3", "7")});
+    st.InterfaceRecord = win::readFirstItem(paths::Interface);
+    ASSERT_TRUE(logon());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(host.calls.size(), 1u);  // the logon went out
+    EXPECT_FALSE(machine.fileExists(paths::Interface));
+    ASSERT_EQ(st.LinkedCount, 3);
+    const auto& t = st.LinkedPartTable;
+    EXPECT_EQ(t[1].Suryo.trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(t[2].Hinban1.str(), QStringLiteral("BBBBB"));
+    EXPECT_EQ(t[2].Hinban3.str(), QStringLiteral("B3  "));
+    EXPECT_TRUE(t[2].Suryo.isBlank());
+    EXPECT_EQ(t[3].M.str(), QStringLiteral("2"));
+    EXPECT_EQ(t[3].Suryo.trimmed(), QStringLiteral("7"));
+    EXPECT_EQ(t[4].Hinban1.str(), QStringLiteral("*****"));
+}
+
+TEST_F(Logon, AHandOverLongerThanTheRecordLoadsItsFirst990Items)
+{
+    // 2,000 items: the record holds the first 990, the rest are cut with it.
+    QStringList items;
+    for (int n = 1; n <= 2000; ++n)
+        items << test::catalogItem("1", QStringLiteral("P%1").arg(n, 4, 10, QChar(u'0')), "B", "C", "1");
+    test::writeHandOver(machine, QStringLiteral("A01"), items);
+    machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+    resetTerminal();
+    EXPECT_EQ(runMain(), ScreenId::Gamen1);
+    ASSERT_TRUE(logon());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(st.LinkedCount, 990);
+    EXPECT_EQ(st.LinkedPartTable[990].Hinban1.str(), QStringLiteral("P0990"));
+    EXPECT_EQ(st.LinkedPartTable[991].Hinban1.str(), QStringLiteral("*****"));
+    EXPECT_FALSE(machine.fileExists(paths::Interface));
+}
+
 TEST_F(Logon, HandleFileReadAsTheSessionProgramsReadIt)
 {
     struct Case {

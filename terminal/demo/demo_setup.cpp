@@ -48,7 +48,8 @@ void makeMachine(const fs::path& bridge)
         fs::create_directories(win::resolve(QString::fromLatin1(folder), win::Access::Write));
 
     // The terminal's settings: printing on (character 5), the host user and password (5-12,
-    // 13-20), the wait value of the host calls in seconds.
+    // 13-20), the wait value of the host calls in seconds. The machine directory is mode 0700 and
+    // LOGON.FIL, which holds the password, is written mode 0600 (the platform layer sees to both).
     writeOneLine(QStringLiteral("C:\\VELNOR\\SETFIL\\DENSETUP.FIL"), QStringLiteral("00001") + QString(45, u'0'));
     writeOneLine(QStringLiteral("C:\\VELNOR\\SETFIL\\LOGON.FIL"),
                  QStringLiteral("LOGN") + fixed(HostUser, 8) + fixed(HostPassword, 8) + QStringLiteral("0000000000"));

@@ -187,8 +187,10 @@ void FrmGamen4::onNext()
             (*next->txtSuryo)(i).setText(r.Suryo.trimmed());
         }
         next->txtUsercode->setFocus();
+    } else {
+        // Any other DUP code has no next entry: F6 only hides itself; F2 and F3 remain.
+        keepButtonHidden();
     }
-    // Any other DUP code has no next entry: F6 does nothing further.
 }
 
 void FrmGamen4::onSales() { handOverToSales(estimate::EstimateRows); }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace term {
 
@@ -303,6 +304,7 @@ void TerminalScreen::click(Role role)
     if (role != Role::Menu && !b->visible()) return;
     QPointer<TerminalScreen> self(this);
     if (guarded) b->setVisible(false);
+    const bool outerKeep = std::exchange(keepHidden_, false);
     try {
         runHandler(role);
     } catch (const ProgramEnded&) {
@@ -312,7 +314,9 @@ void TerminalScreen::click(Role role)
     } catch (const std::exception& e) {
         forms::msgBox(QString::fromLocal8Bit(e.what()), 4112, QString());
     }
-    if (guarded && self && !replaced_) b->setVisible(true);
+    if (!self) return;
+    const bool keep = std::exchange(keepHidden_, outerKeep);
+    if (guarded && !replaced_ && !keep) b->setVisible(true);
 }
 
 void TerminalScreen::runHandler(Role role)

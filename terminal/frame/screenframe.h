@@ -165,6 +165,8 @@ protected:
     virtual void onExecute() {}
     // The business-menu test: true while linked part numbers are pending.
     virtual bool partsPending() const;
+    // Called from a Click handler: its button stays hidden when the handler returns.
+    void keepButtonHidden() { keepHidden_ = true; }
 
     // The frame's load (scaling, stamp, print button); input screens add the logon and the page
     // fill. Runs inside Load; loadFields() follows.
@@ -187,6 +189,7 @@ private:
     forms::Label* lblError2_ = nullptr;
     std::vector<std::pair<Role, forms::CommandButton*>> buttons_;
     bool replaced_ = false;
+    bool keepHidden_ = false;
 };
 
 // The part rows of an input screen, arrays indexed 1 to rowsPerPage: the M code, the three

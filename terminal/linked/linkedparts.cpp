@@ -33,6 +33,18 @@ LinkedPart* rowAt(int k)
     return &terminal().LinkedPartTable[std::size_t(k)];
 }
 
+// The quantity of a hand-over item as loaded. One that cannot be read as a number (it overflows,
+// such as 1E999) loads blank, and the item and the rest of the hand-over load all the same: the
+// hand-over file is gone by now, so nothing of it may be lost to one bad item.
+QString loadedQuantity(const QString& text)
+{
+    try {
+        return quantityText(text);
+    } catch (const win::RuntimeError&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 QString quantityText(const QString& text)
@@ -62,7 +74,7 @@ void loadLinkedParts()
         row.Hinban1 = item.mid(1, 5);
         row.Hinban2 = item.mid(6, 5);
         row.Hinban3 = item.mid(11, 4);
-        row.Suryo = quantityText(item.mid(15, 5));
+        row.Suryo = loadedQuantity(item.mid(15, 5));
         ++n;
     }
     st.LinkedPartTable[std::size_t(n)].Hinban1 = EndMark.toString();

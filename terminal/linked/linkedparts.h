@@ -37,10 +37,12 @@ public:
 };
 
 // The numeric value of a quantity text written as a plain decimal number ("00012" gives "12",
-// blanks "0").
+// blanks "0"). 6 (overflow) for a number beyond the platform's range ("1E999").
 QString quantityText(const QString& text);
 
-// Load from InterfaceRecord (in the logon): rows 1.. until a blank item, then the end mark.
+// Load from InterfaceRecord (in the logon): rows 1.. until a blank item, then the end mark; at
+// most the 990 items that the record holds. Never fails: an item whose quantity cannot be read
+// loads with a blank quantity.
 void loadLinkedParts();
 // Page fill, the last step of an input screen's load.
 void fillLinkedPage(PageRows& rows);

@@ -5,6 +5,7 @@
 
 #include "forms/msgbox.h"
 #include "forms/services.h"
+#include "sessionfiles.h"
 #include "win/win.h"
 
 namespace term {
@@ -126,10 +127,10 @@ void LogonToHost()
     });
     stageStep(u'A', setupMissing, [&] { win::kill(paths::Interface); });
 
-    stageStep(u'C', QStringLiteral("「TXHNDL.VBD」がありません"), [&] {
-        const QString item = win::readFirstItem(paths::Handle);
-        st.SessionHandle = win::cint(win::val(item));
-    });
+    // The handle as every program reads it; whatever keeps it from being read (missing, empty,
+    // outside 16 bits) is the stage C box.
+    stageStep(u'C', QStringLiteral("「TXHNDL.VBD」がありません"),
+              [&] { st.SessionHandle = session::readHandle(paths::Handle); });
 
     const QString logonMissing = QStringLiteral("「LOGON.FIL」がありません");
     stageStep(u'D', logonMissing, [&] {

@@ -303,6 +303,85 @@ TEST_F(Logon, RetryAfterTheFileAppearsGoesOn)
     EXPECT_EQ(host.calls[0].handle, 4);
 }
 
+TEST_F(Logon, AnItemWhoseQuantityCannotBeReadLoadsBlankAndTheRestLoads)
+{
+    test::writeHandOver(machine, QStringLiteral("C40"),
+                        {test::catalogItem("1", "AAAAA", "A2", "A3", "00002"),
+                         test::catalogItem("1", "BBBBB", "B2", "B3", "1E999"),  // overflows
+                         test::catalogItem("2", "CCCCC", "C2", "C3", "7")});
+    st.InterfaceRecord = win::readFirstItem(paths::Interface);
+    ASSERT_TRUE(logon());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(host.calls.size(), 1u);  // the logon went out
+    EXPECT_FALSE(machine.fileExists(paths::Interface));
+    ASSERT_EQ(st.LinkedCount, 3);
+    const auto& t = st.LinkedPartTable;
+    EXPECT_EQ(t[1].Suryo.trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(t[2].Hinban1.str(), QStringLiteral("BBBBB"));
+    EXPECT_EQ(t[2].Hinban3.str(), QStringLiteral("B3  "));
+    EXPECT_TRUE(t[2].Suryo.isBlank());
+    EXPECT_EQ(t[3].M.str(), QStringLiteral("2"));
+    EXPECT_EQ(t[3].Suryo.trimmed(), QStringLiteral("7"));
+    EXPECT_EQ(t[4].Hinban1.str(), QStringLiteral("*****"));
+}
+
+TEST_F(Logon, AHandOverLongerThanTheRecordLoadsItsFirst990Items)
+{
+    // 2,000 items: the record holds the first 990, the rest are cut with it.
+    QStringList items;
+    for (int n = 1; n <= 2000; ++n)
+        items << test::catalogItem("1", QStringLiteral("P%1").arg(n, 4, 10, QChar(u'0')), "B", "C", "1");
+    test::writeHandOver(machine, QStringLiteral("A01"), items);
+    machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+    resetTerminal();
+    EXPECT_EQ(runMain(), ScreenId::Gamen1);
+    ASSERT_TRUE(logon());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(st.LinkedCount, 990);
+    EXPECT_EQ(st.LinkedPartTable[990].Hinban1.str(), QStringLiteral("P0990"));
+    EXPECT_EQ(st.LinkedPartTable[991].Hinban1.str(), QStringLiteral("*****"));
+    EXPECT_FALSE(machine.fileExists(paths::Interface));
+}
+
+TEST_F(Logon, HandleFileReadAsTheSessionProgramsReadIt)
+{
+    struct Case {
+        QByteArray bytes;
+        std::optional<int> handle;  // nothing: the stage C box, then Cancel
+    } cases[] = {
+        {" 3 4 \r\n", 3},  // the number ends at the blank
+        {" 3 \r\n", 3},      {"-5 \r\n", -5},     {"7", 7},           {"\"12\"\r\n", 12},
+        {" \r\n", 0},        // no number: 0, which the emulator refuses
+        {"", std::nullopt},    // no line at all
+        {" 40000 \r\n", std::nullopt},  // outside 16 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        resetTerminal();
+        test::FakeBridge h;
+        FakeMessageBoxes b;
+        test::writeHandOver(machine, QStringLiteral("A01"));
+        machine.writeBytes(paths::Handle, c.bytes);
+        st.RunMarker = QStringLiteral("1");
+        if (!c.handle) b.answer(forms::mb::Cancel);
+        EXPECT_EQ(logon(), c.handle.has_value());
+        if (c.handle) {
+            EXPECT_TRUE(b.boxes().empty());
+            EXPECT_EQ(st.SessionHandle, *c.handle);
+            ASSERT_EQ(h.calls.size(), 1u);
+            EXPECT_EQ(h.calls[0].handle, *c.handle);
+        } else {
+            ASSERT_EQ(b.boxes().size(), 1u);
+            EXPECT_EQ(b.boxes()[0].text, QStringLiteral("「TXHNDL.VBD」がありません"));
+            EXPECT_EQ(st.ErrorStage.str(), QStringLiteral("C"));
+            ASSERT_EQ(h.calls.size(), 1u);
+            EXPECT_EQ(h.calls[0].key, AidPf3);
+            EXPECT_EQ(h.calls[0].handle, 0);
+        }
+    }
+}
+
 TEST_F(Logon, RefusedLogonShowsTheCodeRetryClearsFirst)
 {
     host.sendCodes = {0x15};

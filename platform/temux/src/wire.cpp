@@ -68,8 +68,12 @@ std::filesystem::path temuxDirectory(const std::filesystem::path& machine)
 
 bool preparePrivateDirectory(const std::filesystem::path& dir)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(dir.parent_path(), ec);
+    // The machine above it is made (or tightened to) mode 0700 as the platform layer prepares it.
+    try {
+        win::ensureMachine(dir.parent_path());
+    } catch (const win::RuntimeError&) {
+        return false;
+    }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};

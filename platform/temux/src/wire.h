@@ -69,8 +69,9 @@ inline constexpr const char* LockName = "temux.lock";
 inline constexpr const char* PidName = "temux.pid";
 inline constexpr const char* LogName = "temux.log";
 
-// Makes <machine>/temux with mode 0700 when missing; false when it exists but belongs to another
-// user or cannot be made private.
+// Makes <machine>/temux with mode 0700 when missing (and the machine, mode 0700, as
+// win::ensureMachine prepares it); false when it exists but belongs to another user or cannot be
+// made private.
 bool preparePrivateDirectory(const std::filesystem::path& dir);
 
 // A connected stream socket to the daemon of the machine, or -1 (errno set).

@@ -55,8 +55,10 @@ fs::path writeTarget(const QString& winPath) {
 
 // Writes the whole file to a temporary file beside it and renames it over the old one, so that a
 // reader at the same time sees the old content or the new, never a part.
+// A file that holds the host password is left mode 0600; any other keeps the mode it had.
 fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
     const fs::path target = writeTarget(winPath);
+    const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 rng{std::random_device{}()};
     fs::path temp;
@@ -65,12 +67,21 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
         const std::string name = ".~velnor-" + std::to_string(::getpid()) + "-" +
                                  std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
         temp = target.parent_path() / name;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, secret ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) raiseErrno(errno, winPath);
     }
     if (fd < 0) raise(ErrPathFileAccess, winPath);
     struct stat old;
-    if (::stat(target.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+    if (secret) {
+        if (::fchmod(fd, 0600) != 0) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            raiseErrno(err, winPath);
+        }
+    } else if (::stat(target.c_str(), &old) == 0) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
     if (!writeAll(fd, bytes)) {
         const int err = errno;
         ::close(fd);
@@ -141,8 +152,14 @@ void writeBytes(const QString& winPath, const QByteArray& bytes) {
 
 void appendLine(const QString& winPath, const QString& line) {
     const fs::path target = writeTarget(winPath);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, secret ? 0600 : 0666);
     if (fd < 0) raiseErrno(errno, winPath);
+    if (secret && ::fchmod(fd, 0600) != 0) {
+        const int err = errno;
+        ::close(fd);
+        raiseErrno(err, winPath);
+    }
     const bool ok = writeAll(fd, encodeLines({line}));
     const int err = errno;
     if (::close(fd) != 0 && ok) raiseErrno(errno, winPath);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,10 +22,33 @@ fs::path machineDir() {
     return fs::path(home ? home : "/tmp") / ".local" / "share" / "velnor" / "machine";
 }
 
-void ensureMachine() {
+void ensureMachine() { ensureMachine(machineDir()); }
+
+void ensureMachine(const fs::path& machine) {
+    const QString name = QString::fromStdString(machine.string());
     std::error_code ec;
-    fs::create_directories(machineDir() / "c", ec);
-    if (ec) raise(ErrPathFileAccess, QString::fromStdString(machineDir().string()));
+    // The folders above it are ordinary ones; the machine itself is private from its first moment.
+    if (machine.has_parent_path()) fs::create_directories(machine.parent_path(), ec);
+    if (::mkdir(machine.c_str(), 0700) != 0 && errno != EEXIST) raiseErrno(errno, name);
+    struct stat st;
+    if (::stat(machine.c_str(), &st) != 0) raiseErrno(errno, name);
+    if (!S_ISDIR(st.st_mode)) raise(ErrPathFileAccess, name);
+    if ((st.st_mode & 07777) != 0700 && ::chmod(machine.c_str(), 0700) != 0) raiseErrno(errno, name);
+    fs::create_directories(machine / "c", ec);
+    if (ec) raise(ErrPathFileAccess, name);
+}
+
+bool holdsPassword(const fs::path& linuxPath) {
+    // Compared as a Windows path is resolved: without regard to letter case below the machine.
+    // The folder is compared with links resolved, the name as given (a link named LOGON.FIL counts).
+    std::error_code ec;
+    const fs::path abs = fs::absolute(linuxPath, ec).lexically_normal();
+    const fs::path folder = fs::weakly_canonical(abs.parent_path(), ec);
+    const fs::path machine = fs::weakly_canonical(fs::absolute(machineDir(), ec), ec);
+    const fs::path rel = (folder / abs.filename()).lexically_relative(machine);
+    if (rel.empty() || *rel.begin() == "..") return false;
+    return QString::fromStdString(rel.generic_string()).compare(QStringLiteral("c/velnor/setfil/logon.fil"),
+                                                                Qt::CaseInsensitive) == 0;
 }
 
 namespace {

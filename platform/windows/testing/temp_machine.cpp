@@ -18,7 +18,7 @@ TempMachine::TempMachine(int platform) {
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("TempMachine: mkdtemp failed");
     root_ = tmpl;
     ::setenv("VELNOR_MACHINE", root_.c_str(), 1);
-    fs::create_directories(root_ / "c");
+    win::ensureMachine(root_);  // mode 0700 and drive C:, as the platform prepares every machine
     ini_[QStringLiteral("platform")] = QString::number(platform);
     ini_[QStringLiteral("ntshell")] = QStringLiteral("1");
     ini_[QStringLiteral("user")] = QStringLiteral("tester");
@@ -93,7 +93,12 @@ void TempMachine::writeBytes(const QString& winPath, const QByteArray& bytes) co
     else drive(p[0]);
     const fs::path l = win::resolve(p);
     QFile f(QString::fromStdString(l.string()));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    // A file that holds the host password is private before anything is written to it.
+    const QFile::Permissions secret = QFile::ReadOwner | QFile::WriteOwner;
+    const bool ok = win::holdsPassword(l)
+                        ? f.open(QIODevice::WriteOnly | QIODevice::Truncate, secret) && f.setPermissions(secret)
+                        : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!ok || f.write(bytes) != bytes.size())
         throw std::runtime_error("TempMachine: cannot write " + l.string());
 }
 

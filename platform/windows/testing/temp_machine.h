@@ -1,5 +1,5 @@
-// A fresh machine directory for one test: made in the temporary folder, named by VELNOR_MACHINE
-// while the object lives (the old value comes back afterwards), removed at the end.
+// A fresh machine directory for one test: made in the temporary folder (mode 0700), named by
+// VELNOR_MACHINE while the object lives (the old value comes back afterwards), removed at the end.
 //
 //   win::testing::TempMachine m;                 // machine.ini with platform=2, drive C: made
 //   m.writeFile("C:\\VELNOR\\work\\duble.vbd", {"1"});   // CP932, CR LF, folders made
@@ -42,6 +42,7 @@ public:
     // The Linux path of a Windows path (through the platform's own resolution).
     std::filesystem::path linuxPath(const QString& winPath) const;
     // Writes lines in CP932, each ended by CR LF, making missing folders; replaces the file.
+    // A file that holds the host password (win::holdsPassword) is written mode 0600.
     void writeFile(const QString& winPath, const QStringList& lines) const;
     void writeBytes(const QString& winPath, const QByteArray& bytes) const;
     // Makes a folder and its parents.

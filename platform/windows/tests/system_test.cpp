@@ -8,9 +8,12 @@
 
 #include <QThread>
 
+#include <functional>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using win::testing::errorOf;
@@ -32,6 +35,86 @@ TEST(Machine, TempMachineOwnsVelnorMachineWhileItLives) {
     }
     EXPECT_FALSE(fs::exists(dir));
     EXPECT_EQ(qgetenv("VELNOR_MACHINE"), before);
+}
+
+// The permission bits of a file or folder.
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST(Machine, MachineDirectoryIsPrivateAndLooserOnesAreTightened) {
+    TempMachine m;
+    EXPECT_EQ(modeOf(m.path()), 0700u);
+
+    // A fresh machine below folders that do not exist yet, and an old one left mode 0755.
+    const fs::path fresh = m.path() / "home" / "machine";
+    const fs::path old = m.path() / "old";
+    fs::create_directory(old);
+    ::chmod(old.c_str(), 0755);
+    for (const fs::path& dir : {fresh, old}) {
+        win::ensureMachine(dir);
+        EXPECT_EQ(modeOf(dir), 0700u) << dir;
+        EXPECT_TRUE(fs::is_directory(dir / "c")) << dir;
+    }
+
+    // The machine named by VELNOR_MACHINE, tightened when it is prepared.
+    ::chmod(m.path().c_str(), 0777);
+    win::ensureMachine();
+    EXPECT_EQ(modeOf(m.path()), 0700u);
+
+    // A file where the machine should be is not made into one.
+    std::ofstream(m.path() / "file") << "x";
+    EXPECT_EQ(errorOf([&] { win::ensureMachine(m.path() / "file"); }), win::ErrPathFileAccess);
+}
+
+TEST(Machine, TheHostPasswordFileIsMode0600WhoeverWritesIt) {
+    TempMachine m;
+    m.makeDir("C:\\VELNOR\\SETFIL");
+    m.makeDir("C:\\VELNOR\\WORK");
+    const QString logon = "C:\\VELNOR\\SETFIL\\LOGON.FIL";
+    const fs::path setfil = m.linuxPath("C:\\VELNOR\\SETFIL");
+
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writers[] = {
+        {"writeLine", [] { win::writeLine("c:\\velnor\\setfil\\logon.fil", "LOGNUSER0001PASS0001"); }},
+        {"writeBytes", [] { win::writeBytes("C:\\VELNOR\\SETFIL\\Logon.Fil", "LOGN\r\n"); }},
+        {"appendLine", [] { win::appendLine("C:\\VELNOR\\SETFIL\\LOGON.FIL", "LOGN"); }},
+        {"fileCopy",
+         [] {
+             win::writeLine("C:\\VELNOR\\WORK\\LOGON.NEW", "LOGNUSER0001PASS0001");
+             win::fileCopy("C:\\VELNOR\\WORK\\LOGON.NEW", "C:\\VELNOR\\SETFIL\\LOGON.FIL");
+         }},
+        {"TempMachine", [&] { m.writeFile(logon, {"LOGNUSER0001PASS0001"}); }},
+    };
+    for (const auto& w : writers) {
+        for (const auto& e : fs::directory_iterator(setfil)) fs::remove(e.path());
+        w.write();  // a new file, in the spelling of the writer
+        const fs::path file = m.linuxPath(logon);
+        EXPECT_EQ(modeOf(file), 0600u) << w.what << " (new)";
+        ::chmod(file.c_str(), 0644);
+        w.write();  // one left mode 0644
+        EXPECT_EQ(modeOf(file), 0600u) << w.what << " (replaced)";
+        EXPECT_EQ(m.list("C:\\VELNOR\\SETFIL").size(), 1) << w.what;
+    }
+
+    // Other files keep the usual mode; a replaced one keeps its own.
+    const QString setup = "C:\\VELNOR\\SETFIL\\DENSETUP.FIL";
+    win::writeLine(setup, "00001");
+    EXPECT_EQ(modeOf(m.linuxPath(setup)) & 0600, 0600u);
+    ::chmod(m.linuxPath(setup).c_str(), 0640);
+    win::writeLine(setup, "00000");
+    EXPECT_EQ(modeOf(m.linuxPath(setup)), 0640u);
+
+    EXPECT_TRUE(win::holdsPassword(m.path() / "c" / "velnor" / "SetFil" / "logon.FIL"));
+    for (const fs::path& p : {m.path() / "c" / "VELNOR" / "WORK" / "LOGON.FIL",
+                              m.path() / "d" / "VELNOR" / "SETFIL" / "LOGON.FIL",
+                              m.path() / "c" / "VELNOR" / "SETFIL" / "LOGON.FIL.BAK",
+                              fs::path("/c/VELNOR/SETFIL/LOGON.FIL")})
+        EXPECT_FALSE(win::holdsPassword(p)) << p;
 }
 
 TEST(Machine, IniAndPlatformFamily) {

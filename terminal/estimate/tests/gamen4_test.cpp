@@ -125,8 +125,9 @@ TEST_F(Gamen4Test, NextEntryCarriesHeaderOrRows)
 {
     // "a": the reply's header, trimmed, and "A" in the DUP field.
     term::terminal().DupCode = QStringLiteral("a");
-    FrmGamen4* g = open4(replyScreen({{338, "K0001"}, {343, "ﾅﾏｴ"}, {353, "R80  "}, {358, "S"}, {359, " RMK"},
-                                      {367, "07"}, {369, "       999"}}));
+    ASSERT_NE(open4(replyScreen({{338, "K0001"}, {343, "ﾅﾏｴ"}, {353, "R80  "}, {358, "S"}, {359, " RMK"},
+                                 {367, "07"}, {369, "       999"}})),
+              nullptr);
     press(Qt::Key_F6);
     auto* e = current<FrmGamen3>();
     ASSERT_NE(e, nullptr);
@@ -148,7 +149,7 @@ TEST_F(Gamen4Test, NextEntryCarriesHeaderOrRows)
     s.LastRequestRows[1].Suryo = QStringLiteral("5");
     s.LastRequestRows[8].Hinban1 = QStringLiteral("ZZZZZ");
     e->unload();
-    g = open4();
+    ASSERT_NE(open4(), nullptr);
     press(Qt::Key_F6);
     e = current<FrmGamen3>();
     ASSERT_NE(e, nullptr);
@@ -161,13 +162,41 @@ TEST_F(Gamen4Test, NextEntryCarriesHeaderOrRows)
     EXPECT_EQ(e->txtUsercode->text(), QString());
     EXPECT_EQ(e->txtDup->text(), QString());
     EXPECT_EQ(focus(), e->txtUsercode);
+}
 
-    // Any other DUP code: no next entry.
-    s.DupCode = QStringLiteral("Z");
-    e->unload();
-    g = open4();
-    press(Qt::Key_F6);
-    EXPECT_EQ(current<FrmGamen4>(), g);
+TEST_F(Gamen4Test, NextEntryOnlyForDupCodesBlankAOrB)
+{
+    // Blank, "A" and "B" in either case go on to the next estimate; any other code has no next
+    // entry: F6 hides itself for good and leaves F2 and F3.
+    const struct {
+        QString dup;
+        bool next;
+    } cases[] = {
+        {QStringLiteral("A"), true},  {QStringLiteral(" a "), true}, {QStringLiteral("b"), true},
+        {QStringLiteral("Z"), false}, {QStringLiteral("c"), false},  {QStringLiteral("AB"), false},
+        {QStringLiteral("1"), false}, {QStringLiteral("Ａ"), false},  // full-width A
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dup.toStdString());
+        term::terminal().DupCode = c.dup;
+        FrmGamen4* g = open4();
+        ASSERT_TRUE(g->button(Role::Next)->visible());
+        press(Qt::Key_F6);
+        if (c.next) {
+            ASSERT_NE(current<FrmGamen3>(), nullptr);
+        } else {
+            ASSERT_EQ(current<FrmGamen4>(), g);
+            EXPECT_FALSE(g->button(Role::Next)->visible());
+            press(Qt::Key_F6);  // hidden: nothing happens
+            EXPECT_EQ(current<FrmGamen4>(), g);
+            EXPECT_TRUE(g->button(Role::Print)->visible());
+            EXPECT_TRUE(g->button(Role::Menu)->visible());
+            for (Role r : {Role::Sales, Role::Estimate, Role::Stock})
+                EXPECT_FALSE(g->button(r)->visible());
+        }
+        term::currentScreen()->unload();
+        forms::test::flushDeletes();
+    }
 }
 
 TEST_F(Gamen4Test, HandOverPassesTheRowsUpToTheFirstBlankFirstSegment)

@@ -60,8 +60,14 @@ int errorFromErrno(int err);
 // ---------------------------------------------------------------------------------------------
 // The machine directory: VELNOR_MACHINE, default ~/.local/share/velnor/machine.
 std::filesystem::path machineDir();
-// Makes the machine directory and drive C:'s folder when missing.
+// Makes the machine directory and drive C:'s folder when missing. The machine directory is
+// mode 0700, as it holds the host password; an existing one with a looser mode is tightened.
+// 70 (or the error of the failed call) when it cannot be made private.
 void ensureMachine();
+void ensureMachine(const std::filesystem::path& machine);
+// True for a file that holds the host password (drive C:'s \VELNOR\SETFIL\LOGON.FIL, in any
+// letter case). Every write through this layer leaves such a file mode 0600, whoever writes it.
+bool holdsPassword(const std::filesystem::path& linuxPath);
 
 struct MachineConfig {
     int platform = 2;      // GetWinPlatform: 2 = 95 family, 1 = NT (0 and 3 work too)

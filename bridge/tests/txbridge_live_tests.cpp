@@ -69,8 +69,8 @@ std::string salesRequest()
     r.replace(0, 3, "A01");
     r.replace(3, 5, "10001");
     r.replace(36, 1, "1");       // row 1: M
-    r.replace(37, 5, "90915");   // H1
-    r.replace(42, 5, "10003");   // H2
+    r.replace(37, 5, "VN011");   // H1
+    r.replace(42, 5, "10110");   // H2
     r.replace(51, 1, "3");       // quantity
     return r;
 }
@@ -87,7 +87,7 @@ TEST_F(Live, LogonJobScreenAndASalesEntry)
     ASSERT_EQ(send(2, 0, 125, 6, salesRequest()), 0);
     ASSERT_EQ(recv(1, 5), 0);
     EXPECT_EQ(text(338, 5), "10001");
-    EXPECT_EQ(text(388, 15), "9091510003     ");
+    EXPECT_EQ(text(388, 15), "VN01110110     ");
     EXPECT_EQ(text(403, 5), "    3");
     EXPECT_EQ(all().rfind('/'), 1760u);
     EXPECT_EQ(text(1772, 10), std::string(10, ' '));  // accepted

@@ -16,7 +16,8 @@
 //     starts with the last "/" of the screen at position 1761 (row 23, column 1): 10 filler
 //     bytes, the 10-byte warning (blank: accepted) and the message. Accepted A01 entries are
 //     appended to <machine>/host/sales.rec (one write, then fsync) before the reply is shown; an
-//     entry that cannot be recorded is refused.
+//     entry that cannot be recorded is refused, and so is every entry while the record is damaged
+//     anywhere but in a torn last entry (host.log says where; the record is left as it is).
 //   - ESC "Q" as the whole data of a send is the emulator's keyboard reset: no data is typed.
 //   - The field argument of send() (-1 at the cursor, n the start of input field n) does not
 //     change what the host makes of the data.
@@ -114,7 +115,8 @@ struct SalesEntry {
     std::string user;      // the host user who sent it
     std::string request;   // the 204 bytes of the request as received (code page 932)
 };
-// The entries in the order recorded; a torn last entry is left out. Empty when there is no record.
+// The entries in the order recorded, up to the first that is not well framed (after damage
+// nothing can be trusted); a torn last entry is left out. Empty when there is no record.
 std::vector<SalesEntry> readSalesRecord(const std::filesystem::path& machine);
 
 // Sets one test switch (value "" removes it), through the same rewrite the host uses.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -258,9 +260,11 @@ void writeFileAtomic(const fs::path& file, const std::string& bytes)
 {
     const fs::path tmp = file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
                                                "." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp");
+    // Owner only, whatever the umask: some of these files hold a password, and the rename
+    // gives the replaced file the temporary file's mode.
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) fail("cannot write " + file.filename().string(), errno);
-    const bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
@@ -462,6 +466,82 @@ void editSwitches(const fs::path& dir, const std::function<void(std::map<std::st
 // ---------------------------------------------------------------------------------------------
 // The sales record
 
+namespace {
+
+// The fields of an entry: "%06d " slip, the 14-digit time stamp, a blank, the 8-byte user, a
+// blank, the request, and the line end as its last byte.
+constexpr int SlipAt = 0, SlipBytes = 6, StampAt = 7, StampBytes = 14, UserAt = 22, UserBytes = 8, RequestAt = 31;
+
+// What is wrong with the framing of a whole entry, and where (an offset in the entry); null when
+// it is well framed. Says nothing of the entry's data.
+const char* framingFault(const char* e, int& at)
+{
+    const auto digits = [&](int from, int n) {
+        for (at = from; at < from + n; ++at)
+            if (e[at] < '0' || e[at] > '9') return false;
+        return true;
+    };
+    if (!digits(SlipAt, SlipBytes)) return "no slip number";
+    if (e[at = SlipAt + SlipBytes] != ' ') return "no blank after the slip number";
+    if (!digits(StampAt, StampBytes)) return "no time stamp";
+    if (e[at = StampAt + StampBytes] != ' ') return "no blank after the time stamp";
+    if (e[at = UserAt + UserBytes] != ' ') return "no blank after the user";
+    if (const void* nl = std::memchr(e, '\n', RecordBytes - 1)) {
+        at = static_cast<int>(static_cast<const char*>(nl) - e);
+        return "a line end inside the entry";
+    }
+    if (e[at = RecordBytes - 1] != '\n') return "no line end at the end of the entry";
+    return nullptr;
+}
+
+[[noreturn]] void damaged(off_t entry, off_t offset, const char* what)
+{
+    throw std::runtime_error("the sales record is damaged at byte " + std::to_string(offset) + " (entry " +
+                             std::to_string(entry + 1) + ": " + what + "); nothing was recorded or cut");
+}
+
+void readAt(int fd, char* p, size_t n, off_t at)
+{
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, p, n, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) fail("cannot read the sales record", errno);
+        if (r == 0) throw std::runtime_error("cannot read the sales record: it became shorter");
+        p += r;
+        n -= static_cast<size_t>(r);
+        at += r;
+    }
+}
+
+// The number of whole entries of a record of size bytes. After them only a torn last entry may
+// follow (a write that never finished, so never acknowledged): a proper start of an entry, with
+// no line end. Anything else is damage that no append may cut: it throws and says where.
+off_t wholeEntries(int fd, off_t size)
+{
+    constexpr off_t Block = 256;  // entries read at a time
+    const off_t whole = size / RecordBytes;
+    std::vector<char> buf(static_cast<size_t>(Block * RecordBytes));
+    for (off_t first = 0; first < whole; first += Block) {
+        const off_t n = std::min(Block, whole - first);
+        readAt(fd, buf.data(), static_cast<size_t>(n * RecordBytes), first * RecordBytes);
+        for (off_t i = 0; i < n; ++i) {
+            int at = 0;
+            if (const char* what = framingFault(buf.data() + i * RecordBytes, at))
+                damaged(first + i, (first + i) * RecordBytes + at, what);
+        }
+    }
+    const off_t torn = size - whole * RecordBytes;
+    if (torn > 0) {
+        readAt(fd, buf.data(), static_cast<size_t>(torn), whole * RecordBytes);
+        if (const void* nl = std::memchr(buf.data(), '\n', static_cast<size_t>(torn)))
+            damaged(whole, whole * RecordBytes + (static_cast<const char*>(nl) - buf.data()),
+                    "a line end in what follows the whole entries");
+    }
+    return whole;
+}
+
+}  // namespace
+
 int appendSale(const fs::path& dir, const std::string& user, const std::string& request)
 {
     const fs::path file = dir / SalesFile;
@@ -478,17 +558,17 @@ int appendSale(const fs::path& dir, const std::string& user, const std::string& 
 
     struct stat st;
     if (::fstat(fd, &st) != 0) fail("cannot read the sales record", errno);
-    off_t size = st.st_size;
-    if (size % RecordBytes != 0) {
-        // A torn entry was never acknowledged: cut it off before the next one.
-        size -= size % RecordBytes;
+    const off_t whole = wholeEntries(fd, st.st_size);
+    off_t size = whole * RecordBytes;
+    if (size != st.st_size) {
+        // A torn last entry was never acknowledged: cut it off before the next one.
         if (::ftruncate(fd, size) != 0) fail("cannot repair the sales record", errno);
     }
-    const int slip = static_cast<int>(size / RecordBytes) + 1;
+    const int slip = static_cast<int>(whole) + 1;
 
     char head[64];
     std::snprintf(head, sizeof head, "%06d %s %s ", slip % 1000000, timeStamp("%Y%m%d%H%M%S").c_str(),
-                  pad(user, 8).c_str());
+                  pad(singleByte(user), UserBytes).c_str());
     std::string entry = head;
     std::string body = pad(request, RequestBytes);
     for (char& c : body)
@@ -558,12 +638,14 @@ std::vector<SalesEntry> readSalesRecord(const fs::path& machine)
     if (!fs::exists(file)) return out;
     const std::string all = readFile(file);
     for (size_t pos = 0; pos + RecordBytes <= all.size(); pos += RecordBytes) {
+        int at = 0;
+        if (framingFault(all.data() + pos, at)) break;  // nothing after damage can be trusted
         const std::string e = all.substr(pos, RecordBytes);
         SalesEntry s;
-        s.slip = static_cast<int>(number(e.substr(0, 6)));
-        s.stamp = e.substr(7, 14);
-        s.user = trim(e.substr(22, 8));
-        s.request = e.substr(31, RequestBytes);
+        s.slip = static_cast<int>(number(e.substr(SlipAt, SlipBytes)));
+        s.stamp = e.substr(StampAt, StampBytes);
+        s.user = trim(e.substr(UserAt, UserBytes));
+        s.request = e.substr(RequestAt, RequestBytes);
         out.push_back(std::move(s));
     }
     return out;

@@ -110,8 +110,11 @@ void editSwitches(const std::filesystem::path& dir, const std::function<void(std
 // The record of accepted sales entries: fixed entries of RecordBytes bytes.
 constexpr int RequestBytes = 204;
 constexpr int RecordBytes = 6 + 1 + 14 + 1 + 8 + 1 + RequestBytes + 1;
-// Appends one entry (one write, then fsync) and gives its slip number; throws std::runtime_error
-// (nothing is acknowledged) when it cannot be written whole.
+// Appends one entry (one write, then fsync) and gives its slip number: the count of whole entries
+// before it + 1. A torn last entry (a start of an entry without its line end) is cut off first.
+// Throws std::runtime_error (nothing is acknowledged, nothing of the file is changed) when the
+// record is damaged otherwise (its text says where, never what the entries hold) or the entry
+// cannot be written whole.
 int appendSale(const std::filesystem::path& dir, const std::string& user, const std::string& request);
 
 // Whole-file replace: a temporary file beside it, then rename.

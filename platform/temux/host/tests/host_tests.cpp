@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDirIterator>
 #include <QFile>
 
@@ -140,7 +142,7 @@ TEST_F(HostTest, WrongLogonIsRefusedAndTheScreenSaysSo)
     }
     EXPECT_FALSE(enter("LOGON HOX TANAKA " + std::string(Password)));  // not a logon line
     // A refused logon leaves the session logged off: a request is not taken.
-    enter(Req("I78").set(5, 5, Q("90915")).set(10, 5, Q("10003")).bytes());
+    enter(Req("I78").set(5, 5, Q("VN011")).set(10, 5, Q("10110")).bytes());
     EXPECT_FALSE(accepted(screen()));
     EXPECT_TRUE(readSalesRecord(machine.path()).empty());
 }
@@ -229,11 +231,11 @@ TEST_F(HostTest, SalesEntryAcceptedAndRecorded)
 {
     logonOk();
     const SampleCustomer& c = sampleCustomers()[0];  // 10001, home branch 01
-    const SamplePart& oil = part("90915", "10003");
-    const SamplePart& pad = part("04465", "12590");
+    const SamplePart& oil = part("VN011", "10110");
+    const SamplePart& pad = part("VN021", "10400");
     Req r = sales(QString::fromStdString(c.code));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("2"), Q("A"));
-    salesRow(r, 3, Q("2"), Q("04465"), Q("12590"), Q(""), Q("500"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("2"), Q("A"));
+    salesRow(r, 3, Q("2"), Q("VN021"), Q("10400"), Q(""), Q("500"), Q(""));
     ASSERT_TRUE(enter(r.bytes()));
     const QString s = screen();
     ASSERT_TRUE(accepted(s)) << status(s).message.toStdString();
@@ -252,7 +254,7 @@ TEST_F(HostTest, SalesEntryAcceptedAndRecorded)
     const long price = dealer(oil.listPrice, c.rate);
     const long here = oil.stock[0];
     EXPECT_EQ(at(s, 387, 1), Q("1"));
-    EXPECT_EQ(at(s, 388, 15), Q("9091510003     "));
+    EXPECT_EQ(at(s, 388, 15), Q("VN01110110     "));
     EXPECT_EQ(at(s, 403, 5), Q("    2"));
     EXPECT_EQ(at(s, 408, 1), Q("A"));
     EXPECT_EQ(at(s, 409, 7), right(price, 7));
@@ -261,7 +263,7 @@ TEST_F(HostTest, SalesEntryAcceptedAndRecorded)
     EXPECT_EQ(trimBlanks(at(s, 446, 66)), QString());
     // Row 3 at 512: 500 pads are more than branch 01 holds.
     EXPECT_EQ(at(s, 519, 1), Q("2"));
-    EXPECT_EQ(at(s, 520, 15), Q("0446512590     "));
+    EXPECT_EQ(at(s, 520, 15), Q("VN02110400     "));
     EXPECT_EQ(at(s, 535, 5), Q("  500"));
     EXPECT_EQ(at(s, 541, 7), right(dealer(pad.listPrice, c.rate), 7));
     EXPECT_EQ(at(s, 512, 7), Q("ｻﾞｲｺﾌｿｸ"));
@@ -296,7 +298,7 @@ TEST_F(HostTest, SalesEntriesRefused)
         rows(r);
         return r;
     };
-    const auto oneRow = [](Req& r) { salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q("")); };
+    const auto oneRow = [](Req& r) { salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q("")); };
     const Case cases[] = {
         {"blank customer", make(Q(""), oneRow), "お客様コード"},
         {"unknown customer", make(Q("99999"), oneRow), "お客様コード"},
@@ -308,11 +310,11 @@ TEST_F(HostTest, SalesEntriesRefused)
                   salesRow(r, 2, Q("1"), Q("12345"), Q("67890"), Q(""), Q("1"), Q(""));
               }),
          "品番が登録されていません（Ｎｏ．２）"},
-        {"discontinued part", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("90915"), Q("10001"), Q(""), Q("1"), Q("")); }),
+        {"discontinued part", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("VN011"), Q("10100"), Q(""), Q("1"), Q("")); }),
          "廃番"},
-        {"quantity not a number", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("90915"), Q("10003"), Q(""), Q("1x"), Q("")); }),
+        {"quantity not a number", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("VN011"), Q("10110"), Q(""), Q("1x"), Q("")); }),
          "数量"},
-        {"quantity zero", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("90915"), Q("10003"), Q(""), Q("0"), Q("")); }), "数量"},
+        {"quantity zero", make(Q("10001"), [](Req& r) { salesRow(r, 1, Q(""), Q("VN011"), Q("10110"), Q(""), Q("0"), Q("")); }), "数量"},
         {"unknown branch", make(Q("10001"), [&](Req& r) { oneRow(r); r.set(24, 2, Q("99")); }), "拠点"},
     };
     for (const Case& c : cases) {
@@ -332,14 +334,14 @@ TEST_F(HostTest, EstimateAcceptedAndRefused)
 {
     logonOk();
     const SampleCustomer& c = sampleCustomers()[1];  // rate 75
-    const SamplePart& wiper = part("85222", "12330");
-    const SamplePart& plug = part("90919", "01253");
+    const SamplePart& wiper = part("VN051", "10600");
+    const SamplePart& plug = part("VN031", "10700");
     auto request = [&](const QString& rate) {
         Req r("C40");
         r.set(4, 5, QString::fromStdString(c.code)).set(9, 5, rate).set(14, 1, Q("1")).set(15, 8, Q("EST-1"));
         r.set(23, 2, Q("02")).set(25, 1, Q(""));
-        r.set(26, 1, Q("M")).set(27, 5, Q("85222")).set(32, 5, Q("12330")).set(41, 5, Q("3"));   // row 1
-        r.set(66, 1, Q("")).set(67, 5, Q("90919")).set(72, 5, Q("01253")).set(81, 5, Q("10"));   // row 3
+        r.set(26, 1, Q("M")).set(27, 5, Q("VN051")).set(32, 5, Q("10600")).set(41, 5, Q("3"));   // row 1
+        r.set(66, 1, Q("")).set(67, 5, Q("VN031")).set(72, 5, Q("10700")).set(81, 5, Q("10"));   // row 3
         return r;
     };
     ASSERT_TRUE(enter(request(Q("")).bytes()));
@@ -356,7 +358,7 @@ TEST_F(HostTest, EstimateAcceptedAndRefused)
     EXPECT_EQ(at(s, 380, 11), right(d1 * 3 + d3 * 10, 11));
     // Row 1 at 391.
     EXPECT_EQ(at(s, 391, 1), Q("M"));
-    EXPECT_EQ(at(s, 392, 14), Q("8522212330    "));
+    EXPECT_EQ(at(s, 392, 14), Q("VN05110600    "));
     EXPECT_EQ(at(s, 406, 5), Q("    3"));
     EXPECT_EQ(at(s, 411, 7), right(wiper.listPrice, 7));
     EXPECT_EQ(at(s, 418, 7), right(d1, 7));
@@ -365,7 +367,7 @@ TEST_F(HostTest, EstimateAcceptedAndRefused)
     EXPECT_EQ(at(s, 455, 2), QString::fromStdString(wiper.category));
     EXPECT_EQ(trimBlanks(at(s, 457, 66)), QString());  // row 2 blank
     // Row 3 at 523.
-    EXPECT_EQ(at(s, 524, 14), Q("9091901253    "));
+    EXPECT_EQ(at(s, 524, 14), Q("VN03110700    "));
     EXPECT_EQ(at(s, 550, 7), right(d3, 7));
     EXPECT_EQ(at(s, 570, 17), win::fixedText(QString::fromStdString(plug.name), 17));
     EXPECT_EQ(trimBlanks(at(s, 589, 918 - 589 + 1)), QString());  // rows 4-8 blank
@@ -390,18 +392,18 @@ TEST_F(HostTest, EstimateAcceptedAndRefused)
 TEST_F(HostTest, StockInquiryAcceptedAndRefused)
 {
     logonOk();
-    const SamplePart& old = part("90915", "10001");  // discontinued, with a substitute
-    const SamplePart& mat = part("08210", "12A00");  // three segments
+    const SamplePart& old = part("VN011", "10100");  // discontinued, with a substitute
+    const SamplePart& mat = part("VN131", "151A0");  // three segments
     Req r("I78");
-    r.set(4, 1, Q("A")).set(5, 5, Q("90915")).set(10, 5, Q("10001"));                     // row 1
-    r.set(49, 1, Q("")).set(50, 5, Q("08210")).set(55, 5, Q("12a00")).set(60, 4, Q("0C00"));  // row 4
+    r.set(4, 1, Q("A")).set(5, 5, Q("VN011")).set(10, 5, Q("10100"));                     // row 1
+    r.set(49, 1, Q("")).set(50, 5, Q("VN131")).set(55, 5, Q("151a0")).set(60, 4, Q("0C00"));  // row 4
     ASSERT_TRUE(enter(r.bytes()));
     const QString s = screen();
     ASSERT_TRUE(accepted(s)) << status(s).message.toStdString();
 
     EXPECT_EQ(at(s, 338, 1), Q("A"));
-    EXPECT_EQ(at(s, 339, 14), Q("9091510001    "));
-    EXPECT_EQ(at(s, 353, 23), win::fixedText(Q("90915-10003"), 23));
+    EXPECT_EQ(at(s, 339, 14), Q("VN01110100    "));
+    EXPECT_EQ(at(s, 353, 23), win::fixedText(Q("VN011-10110"), 23));
     EXPECT_EQ(at(s, 376, 7), right(old.listPrice, 7));
     EXPECT_EQ(at(s, 383, 1), Q("*"));
     EXPECT_EQ(at(s, 384, 2), Q("01"));
@@ -415,7 +417,7 @@ TEST_F(HostTest, StockInquiryAcceptedAndRefused)
     }
     EXPECT_EQ(trimBlanks(at(s, 598, 1117 - 598 + 1)), QString());  // rows 2 and 3 blank
     // Row 4 at 1118.
-    EXPECT_EQ(at(s, 1119, 14), Q("0821012A000C00"));
+    EXPECT_EQ(at(s, 1119, 14), Q("VN131151A00C00"));
     EXPECT_EQ(at(s, 1121 + 35, 7), right(mat.listPrice, 7));
     EXPECT_EQ(at(s, 1163, 1), Q(" "));
     EXPECT_EQ(at(s, 1370, 8), Q("24") + right(mat.stock[23], 6));
@@ -435,7 +437,7 @@ TEST_F(HostTest, EveryReplyEndsWithItsStatusZone)
 {
     logonOk();
     Req r = sales(Q("10001"));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
     for (const std::string& request : {r.bytes(), Req("C40").bytes(), Req("X99").bytes()}) {
         enter(request);
         const std::string raw = host->readScreen();
@@ -450,7 +452,7 @@ TEST_F(HostTest, DoubleByteTextInARequestIsReadByBytes)
     logonOk();
     Req r = sales(Q("10001"));
     r.set(12, 8, Q("至急"));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
     std::string b = r.bytes();
     ASSERT_EQ(b.size(), 206u);
     b.resize(204);  // the terminal sends the first 204 bytes
@@ -497,7 +499,7 @@ TEST_F(HostTest, RefuseTheNextRequest)
 {
     logonOk();
     Req r("I78");
-    r.set(5, 5, Q("90915")).set(10, 5, Q("10003"));
+    r.set(5, 5, Q("VN011")).set(10, 5, Q("10110"));
     setSwitch(machine.path(), "refuse", "1");
     enter(r.bytes());
     const Status st = status(screen());
@@ -517,7 +519,7 @@ TEST_F(HostTest, StoppedJobsAnswerJobNotStarted)
         EXPECT_TRUE(st.message.startsWith(Q("指定のジョブが起動されていません"))) << job;
     }
     Req r = sales(Q("10001"));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
     enter(r.bytes());
     EXPECT_TRUE(accepted(screen()));
 }
@@ -593,7 +595,7 @@ TEST_F(HostTest, SalesRecordKeepsEveryEntryOfConcurrentSessions)
             h->send(bytes(Q("LOGON HOX,TANAKA  ,") + QString::fromLatin1(Password)), AidEnter, -1);
             for (int i = 0; i < Entries; ++i) {
                 Req r = sales(Q("10001"));
-                salesRow(r, 1, QString::number(t), Q("90915"), Q("10003"), Q(""), QString::number(i + 1), Q(""));
+                salesRow(r, 1, QString::number(t), Q("VN011"), Q("10110"), Q(""), QString::number(i + 1), Q(""));
                 h->send(r.bytes(), AidEnter, 6);
             }
         });
@@ -612,11 +614,114 @@ TEST_F(HostTest, AnEntryThatCannotBeRecordedIsRefused)
     logonOk();
     std::filesystem::create_directory(hostDir(machine.path()) / "sales.rec");  // not a file
     Req r = sales(Q("10001"));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
     ASSERT_TRUE(enter(r.bytes()));
     const Status st = status(screen());
     EXPECT_FALSE(trimBlanks(st.warning).isEmpty());
     EXPECT_TRUE(st.message.startsWith(Q("売上を記録できません")));
+}
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& p, const std::string& b)
+{
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+}
+
+}  // namespace
+
+TEST_F(HostTest, OnlyATornLastEntryIsCutAndOtherDamageRefusesTheEntry)
+{
+    logonOk();
+    const std::filesystem::path rec = hostDir(machine.path()) / "sales.rec";
+    const std::filesystem::path log = hostDir(machine.path()) / "host.log";
+    auto entry = [](int qty) {
+        Req r = sales(Q("10001"));
+        salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), QString::number(qty), Q(""));
+        return r.bytes();
+    };
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(enter(entry(i)));
+        ASSERT_TRUE(accepted(screen()));
+    }
+    const std::string good = fileBytes(rec);
+    const auto recorded = readSalesRecord(machine.path());
+    ASSERT_EQ(good.size(), 3u * 236);
+    ASSERT_EQ(recorded.size(), 3u);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int damagedEntry;  // 0: a torn last entry, cut before the new one
+    };
+    const Case cases[] = {
+        {"a byte inserted in the middle", std::string(good).insert(236 + 100, "X"), 2},
+        {"a digit inserted at the start", std::string(good).insert(0, "0"), 1},
+        {"a byte lost from the last entry", std::string(good).erase(2 * 236 + 50, 1), 3},
+        {"a line end inside an entry", std::string(good).replace(100, 1, "\n"), 1},
+        {"half an entry after the last", good + good.substr(0, 118), 0},
+        {"one byte after the last", good + "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(rec, c.bytes);
+        const size_t logBefore = fileBytes(log).size();
+        ASSERT_TRUE(enter(entry(9)));
+        const QString s = screen();
+        const auto after = readSalesRecord(machine.path());
+        if (c.damagedEntry == 0) {
+            ASSERT_TRUE(accepted(s)) << status(s).message.toStdString();
+            EXPECT_EQ(fileBytes(rec).substr(0, good.size()), good);
+            ASSERT_EQ(after.size(), 4u);
+            EXPECT_EQ(after[3].slip, 4);
+            EXPECT_EQ(after[3].request, entry(9));
+            EXPECT_EQ(fileBytes(rec).size(), 4u * 236);
+            continue;
+        }
+        const Status st = status(s);
+        EXPECT_EQ(st.warning, win::fixedText(Q("ｷﾛｸｴﾗｰ"), 10));
+        EXPECT_EQ(st.message, Q("売上を記録できませんでした"));
+        EXPECT_EQ(fileBytes(rec), c.bytes);  // nothing cut, nothing added
+        // The entries before the damage read back as they were recorded.
+        ASSERT_EQ(after.size(), static_cast<size_t>(c.damagedEntry - 1));
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].slip, recorded[i].slip);
+            EXPECT_EQ(after[i].stamp, recorded[i].stamp);
+            EXPECT_EQ(after[i].user, recorded[i].user);
+            EXPECT_EQ(after[i].request, recorded[i].request);
+        }
+        // The log says which entry is damaged, and nothing of what the entries hold.
+        const std::string logged = fileBytes(log).substr(logBefore);
+        EXPECT_NE(logged.find("damaged"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("(entry " + std::to_string(c.damagedEntry) + ":"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("RMK1"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("VN011"), std::string::npos) << logged;
+    }
+}
+
+TEST(HostData, TheAccountsFileIsForItsOwnerOnly)
+{
+    const mode_t oldMask = ::umask(0);  // nothing taken away: the host itself must ask for 0600
+    auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    win::testing::TempMachine fresh, seeded;
+    EXPECT_TRUE(connectHost(fresh.path(), "SIM"));  // the sample's account
+    EXPECT_EQ(mode(hostDir(fresh.path()) / "accounts.csv"), 0600u);
+    seedHost(seeded.path(), "DEMO", "one");  // made, then replaced
+    EXPECT_EQ(mode(hostDir(seeded.path()) / "accounts.csv"), 0600u);
+    std::filesystem::permissions(hostDir(seeded.path()) / "accounts.csv", std::filesystem::perms(0644));
+    seedHost(seeded.path(), "DEMO", "two");
+    EXPECT_EQ(mode(hostDir(seeded.path()) / "accounts.csv"), 0600u);
+    ::umask(oldMask);
 }
 
 TEST(HostData, NewMachineGetsTheDefaultSample)
@@ -665,7 +770,7 @@ TEST(HostData, ChangedFilesAreReadAgain)
     auto host = connectHost(machine.path(), "SIM");
     ASSERT_TRUE(host->send("LOGON HOX,DEMO    ,pw", AidEnter, -1));
     Req r = sales(Q("55555"));
-    salesRow(r, 1, Q("1"), Q("90915"), Q("10003"), Q(""), Q("1"), Q(""));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
     host->send(r.bytes(), AidEnter, 6);
     std::string s = host->readScreen();
     EXPECT_NE(s.substr(1771, 10), std::string(10, ' '));

@@ -1,6 +1,7 @@
 #include "navigation.h"
 
 #include "state/fields.h"
+#include "win/win.h"
 
 #include <forms/basics.h>
 #include <forms/services.h>
@@ -15,8 +16,18 @@ using term::trimBlanks;
 
 bool isSingleByteCharacter(int code)
 {
-    // Control characters (Backspace) and ASCII, and the half-width katakana U+FF61..U+FF9F.
-    return (code >= 0 && code < 0x80) || (code >= 0xFF61 && code <= 0xFF9F);
+    // Control characters (Backspace, Enter) are the keys' own business.
+    if (code >= 0 && code < 0x20)
+        return true;
+    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    // One byte that reads back as the same character: ASCII and the half-width katakana. A
+    // character that code page 932 lacks becomes a one-byte "?", and a few others (the yen sign,
+    // the overline) go one way only onto ASCII bytes: neither reads back.
+    const char32_t c = char32_t(code);
+    const QString text = QString::fromUcs4(&c, 1);
+    const QByteArray bytes = win::toAnsi(text);
+    return bytes.size() == 1 && win::fromAnsi(bytes) == text;
 }
 
 bool isValidQuantity(const QString& text)
@@ -54,10 +65,7 @@ void Navigation::add(Field field)
     if (f->quantityCheck)
         box->onLostFocus = [this, f] { lostFocus(*f); };
     if (actions_.singleByteOnly)
-        box->onKeyPress = [](int& keyAscii) {
-            if (!isSingleByteCharacter(keyAscii))
-                keyAscii = 0;
-        };
+        box->setAcceptsCharacter([](char32_t c) { return isSingleByteCharacter(int(c)); });
 }
 
 void Navigation::changed(const Field& f)

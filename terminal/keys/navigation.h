@@ -30,7 +30,9 @@ inline const QString NumberErrorText = QStringLiteral("数値エラー");
 // form and a value outside -2147483648..2147483647 fail. Callers skip an all-blank text.
 bool isValidQuantity(const QString& text);
 
-// True for a character that is one byte in code page 932.
+// True for a character (a Unicode code point) that is one byte in code page 932 and reads back as
+// itself: ASCII and the half-width katakana U+FF61..U+FF9F. Control characters count as single
+// bytes (the keys handle them).
 bool isSingleByteCharacter(int code);
 
 // Where the caret goes when a field gains the focus.
@@ -80,9 +82,10 @@ struct ScreenActions {
     std::function<void(int keyCode)> functionKey;
     forms::Label* warning = nullptr;  // lblWar
     std::function<bool()> filling;    // FillingRows is "1"
-    // Typing takes only characters that are one byte in code page 932 (ASCII and half-width
-    // katakana): the host counts bytes, so a double-byte character would shift every later field
-    // of the request.
+    // The fields take only characters that are one byte in code page 932 (ASCII and half-width
+    // katakana), on every way in: typing, an input method, pasting, dropping. A refused insertion
+    // leaves the field as it was and beeps. The host counts bytes, so a double-byte character
+    // would shift every later field of the request.
     bool singleByteOnly = true;
 };
 

@@ -2,9 +2,11 @@
 
 #include "forms/focus.h"
 #include "forms/form.h"
+#include "forms/services.h"
 #include "widgets.h"
 
 #include <QFocusEvent>
+#include <QHash>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -83,26 +85,51 @@ bool keyUpGoesOn(QWidget* widget, Control* owner, const QKeyEvent& event)
 
 namespace detail {
 
-QValidator::State LengthValidator::validate(QString& input, int&) const
+EditValidator::EditValidator(TextBoxWidget* box) : QValidator(box), box(box) {}
+
+QValidator::State EditValidator::validate(QString& input, int&) const
 {
-    if (maxLength <= 0 || input.size() <= maxLength || input.size() <= lastLength)
+    refusedCharacter = false;
+    if (box->assigning)
         return Acceptable;
-    return Invalid;
+    if (rule) {
+        // Each refused character of the new text must have been there before, as often.
+        QHash<char32_t, int> present;
+        for (char32_t c : lastText.toUcs4())
+            if (!rule(c))
+                ++present[c];
+        for (char32_t c : input.toUcs4()) {
+            if (!rule(c) && --present[c] < 0) {
+                refusedCharacter = true;
+                return Invalid;
+            }
+        }
+    }
+    if (maxLength > 0 && input.size() > maxLength && input.size() > lastText.size())
+        return Invalid;
+    return Acceptable;
 }
 
 // ---------------------------------------------------------------------------------------------
 TextBoxWidget::TextBoxWidget(TextBox* owner, QWidget* parent)
-    : QLineEdit(parent), owner(owner), validator(new LengthValidator(this))
+    : QLineEdit(parent), owner(owner), validator(new EditValidator(this))
 {
     setValidator(validator);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        validator->lastLength = int(text.size());
+        validator->lastText = text;
         if (assigning && !changedDuringAssign) {
             changedDuringAssign = true;
             setCursorPosition(0);
         }
         this->owner->raiseChange();
+    });
+    // The edit was taken back whole (the text is as it was): one beep for a refused character.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (!validator->refusedCharacter)
+            return;
+        validator->refusedCharacter = false;
+        forms::beep();
     });
 }
 
@@ -176,6 +203,11 @@ void ButtonWidget::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.text.clear();
     option.icon = QIcon();
+    // The focus shown is the logical focus, whichever widget the desktop's focus is on.
+    const bool focused = owner->hasFocus();
+    option.state &= ~QStyle::State_HasFocus;
+    if (focused)
+        option.features |= QStyleOptionButton::DefaultButton;
     painter.drawControl(QStyle::CE_PushButton, option);
 
     // The caption's lines are set as tightly as the original's (a line is the font's size).
@@ -193,6 +225,18 @@ void ButtonWidget::paintEvent(QPaintEvent*)
         painter.drawText(QRect(area.left() - 20, y, area.width() + 40, lineHeight),
                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, line);
         y += lineHeight;
+    }
+
+    if (focused) {
+        // The classic focused button: a dark frame around it and a dotted rectangle inside.
+        const QColor ink = palette().color(QPalette::Active, QPalette::ButtonText);
+        painter.setClipping(false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ink, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        QPen dots(ink, 1, Qt::DotLine);
+        painter.setPen(dots);
+        painter.drawRect(rect().adjusted(4, 4, -5, -5));
     }
 }
 
@@ -389,6 +433,16 @@ void TextBox::setText(const QString& text)
     w->changedDuringAssign = wasChanged;
     if (!changed)
         w->setCursorPosition(0);
+}
+
+void TextBox::setAcceptsCharacter(CharacterRule rule)
+{
+    if (edit()) edit()->validator->rule = std::move(rule);
+}
+
+bool TextBox::acceptsCharacter(char32_t character) const
+{
+    return !edit() || !edit()->validator->rule || edit()->validator->rule(character);
 }
 
 void TextBox::setMaxLength(int length)

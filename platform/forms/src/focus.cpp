@@ -15,6 +15,18 @@ FocusTracker& FocusTracker::instance()
 
 Control* FocusTracker::current() const { return current_; }
 
+void FocusTracker::setCurrent(Control* control)
+{
+    if (control == current_)
+        return;
+    Control* old = current_;
+    current_ = control;
+    // Buttons draw the logical focus: the control losing it and the one taking it repaint.
+    for (Control* c : {old, control})
+        if (c && c->widget())
+            c->widget()->update();
+}
+
 void FocusTracker::applyQtFocus(Control* control)
 {
     QWidget* w = control ? control->widget() : nullptr;
@@ -44,7 +56,7 @@ bool FocusTracker::moveTo(Control* control)
 
     Control* old = current_;
     const bool sameForm = old && &old->form() == &control->form();
-    current_ = nullptr;
+    setCurrent(nullptr);
     const std::uint64_t move = ++sequence_;
     Control* const previousTarget = target_;
     target_ = control;
@@ -63,7 +75,7 @@ bool FocusTracker::moveTo(Control* control)
     target_ = previousTarget;
     if (!control->canTakeFocus())
         return false;
-    current_ = control;
+    setCurrent(control);
     control->raiseGotFocus();
     return true;
 }
@@ -109,7 +121,7 @@ void FocusTracker::controlHidden(Control* control)
         return;
     if (!tab(control->form(), true)) {
         // Nowhere to go: the form keeps no focused control.
-        current_ = nullptr;
+        setCurrent(nullptr);
         ++sequence_;
     }
 }
@@ -127,7 +139,7 @@ void FocusTracker::controlDestroyed(Control* control)
 void FocusTracker::formUnloaded(Form* form)
 {
     if (current_ && &current_->form() == form) {
-        current_ = nullptr;
+        setCurrent(nullptr);
         ++sequence_;
     }
     if (target_ && &target_->form() == form)

@@ -9,7 +9,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,32 @@ void typeText(const QString& text)
             QApplication::sendEvent(w, &release);
         }
     }
+}
+
+void commitInput(Control& control, const QString& text)
+{
+    QWidget* w = control.widget();
+    if (!w)
+        return;
+    QInputMethodEvent event(QString(), {});
+    event.setCommitString(text);
+    QApplication::sendEvent(w, &event);
+}
+
+void dropText(Control& control, const QString& text)
+{
+    QPointer<QWidget> w = control.widget();
+    if (!w)
+        return;
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(std::max(0, w->width() - 2), w->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!w || !enter.isAccepted())
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
 }
 
 void click(Control& control)

@@ -25,21 +25,30 @@ QFont controlFont(const QString& name, double points, bool bold, int stretch);
 // What the focus-in of a control's widget does with the tracker.
 void noteFocusIn(Control* owner, QFocusEvent* event);
 
-// MaxLength on typing: a typed or pasted text may not grow beyond the limit (a text that the
-// program assigned longer may still shrink).
-class LengthValidator : public QValidator {
+// What the user's edits of a text box may do: every way in (typing, an input method's commit,
+// pasting, dropping) ends in one validation of the text it would give, so the checks here cover
+// them all. MaxLength: a typed or pasted text may not grow beyond the limit (a text that the
+// program assigned longer may still shrink). The character rule: an edit may not add a character
+// that the rule refuses (characters that the program put into the box do not count as added).
+// Program assignments are not checked.
+class TextBoxWidget;
+class EditValidator : public QValidator {
 public:
-    explicit LengthValidator(QObject* parent) : QValidator(parent) {}
+    explicit EditValidator(TextBoxWidget* box);
     State validate(QString& input, int& pos) const override;
+    const TextBoxWidget* box;
     int maxLength = 0;
-    int lastLength = 0;
+    QString lastText;  // the text as it stands, before the edit
+    TextBox::CharacterRule rule;
+    // Set when the last validation refused the edit for a character of the rule's.
+    mutable bool refusedCharacter = false;
 };
 
 class TextBoxWidget : public QLineEdit {
 public:
     TextBoxWidget(TextBox* owner, QWidget* parent);
     TextBox* owner;
-    LengthValidator* validator;
+    EditValidator* validator;
     bool assigning = false;
     bool changedDuringAssign = false;
 

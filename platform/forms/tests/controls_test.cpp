@@ -1,11 +1,15 @@
 // Text boxes, buttons, labels: what the screens rely on, on real widgets.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+
+#include <functional>
 
 using forms::test::pressKey;
 using forms::test::typeText;
@@ -53,6 +57,92 @@ TEST(TextBox, MaxLengthCutsTypingButNotAssignment)
     f->txtA->setText("");
     typeText("日本語です");
     EXPECT_EQ(f->txtA->text(), "日本語");
+}
+
+namespace {
+
+// The ways the user puts text into the focused box other than typing it.
+struct Insertion {
+    const char* name;
+    std::function<void(forms::TextBox&, const QString&)> insert;
+};
+
+void throughClipboard(const QString& text, const std::function<void()>& paste)
+{
+    QApplication::clipboard()->setText(text);
+    paste();
+}
+
+const Insertion insertions[] = {
+    {"typing", [](forms::TextBox&, const QString& t) { typeText(t); }},
+    {"input method", [](forms::TextBox& b, const QString& t) { forms::test::commitInput(b, t); }},
+    {"Ctrl+V", [](forms::TextBox&, const QString& t) {
+         throughClipboard(t, [] { pressKey(Qt::Key_V, Qt::ControlModifier); });
+     }},
+    {"Shift+Insert", [](forms::TextBox&, const QString& t) {
+         throughClipboard(t, [] { pressKey(Qt::Key_Insert, Qt::ShiftModifier); });
+     }},
+    {"paste action", [](forms::TextBox& b, const QString& t) { throughClipboard(t, [&b] { qobject_cast<QLineEdit*>(b.widget())->paste(); }); }},
+    {"drop", [](forms::TextBox& b, const QString& t) { forms::test::dropText(b, t); }},
+};
+
+bool ascii(char32_t c) { return c < 0x80; }
+
+}  // namespace
+
+TEST(TextBox, CharacterRuleRefusesAWholeInsertionOnEveryWayInWithOneBeep)
+{
+    FormsCleanup cleanup;
+    forms::test::FakeServices services;
+    TinyForm* f = shownTinyForm();
+    f->txtA->setAcceptsCharacter(ascii);
+    for (const Insertion& way : insertions) {
+        f->txtA->setText("AB");
+        f->txtA->setSelStart(2);
+        f->log.clear();
+        services.beeps = 0;
+        // Refused whole, also where only a part is refused; typing refuses per character.
+        way.insert(*f->txtA, QStringLiteral("漢字"));
+        way.insert(*f->txtA, QStringLiteral("x漢"));
+        const bool typing = QByteArray(way.name) == "typing";
+        EXPECT_EQ(f->txtA->text(), typing ? "ABx" : "AB") << way.name;
+        EXPECT_EQ(services.beeps, typing ? 3 : 2) << way.name;
+        EXPECT_EQ(f->log, typing ? QStringList{"change txtA=ABx"} : QStringList{}) << way.name;
+        // Accepted text goes in as before, without a beep.
+        f->txtA->setText("AB");
+        f->txtA->setSelStart(2);
+        services.beeps = 0;
+        way.insert(*f->txtA, QStringLiteral("xy"));
+        EXPECT_EQ(f->txtA->text(), "ABxy") << way.name;
+        EXPECT_EQ(services.beeps, 0) << way.name;
+    }
+}
+
+TEST(TextBox, CharacterRuleLeavesProgramTextAlone)
+{
+    FormsCleanup cleanup;
+    forms::test::FakeServices services;
+    TinyForm* f = shownTinyForm();
+    f->txtA->setAcceptsCharacter(ascii);
+    f->txtA->setMaxLength(4);
+    EXPECT_FALSE(f->txtA->acceptsCharacter(U'漢'));
+    EXPECT_TRUE(f->txtB->acceptsCharacter(U'漢'));  // no rule: every character
+    f->txtA->setText("漢字");                         // the program may assign anything
+    EXPECT_EQ(f->txtA->text(), "漢字");
+    f->txtA->setSelStart(2);
+    typeText("A");  // what the program put there is not the user's insertion
+    EXPECT_EQ(f->txtA->text(), "漢字A");
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(f->txtA->text(), "字A");
+    forms::test::commitInput(*f->txtA, QStringLiteral("字"));  // but the user adds none
+    EXPECT_EQ(f->txtA->text(), "字A");
+    EXPECT_EQ(services.beeps, 1);
+    // MaxLength still applies to accepted characters, without a beep.
+    f->txtA->setSelStart(2);
+    typeText("BCD");
+    EXPECT_EQ(f->txtA->text(), "字ABC");
+    EXPECT_EQ(services.beeps, 1);
 }
 
 TEST(TextBox, LockedBoxTakesTheFocusButRefusesEditing)
@@ -187,6 +277,35 @@ TEST(CommandButton, HiddenButtonStaysHiddenBeforeTheFormShowsAndItsGuardHolds)
     f->cmdGo->setVisible(true);
     f->cmdGo->click();
     EXPECT_EQ(work, 1);
+}
+
+TEST(CommandButton, ShowsTheLogicalFocusAndOnlyThat)
+{
+    FormsCleanup cleanup;
+    auto* f = new TinyForm;
+    forms::CommandButton* other = &f->addButton("cmdOther", 1200, 1200, 885, 615);
+    other->setCaption(f->cmdGo->caption());  // the same look as cmdGo
+    f->show();
+    auto look = [](forms::CommandButton* b) { return b->widget()->grab().toImage(); };
+    ASSERT_EQ(forms::activeControl(), f->txtA);
+    const QImage plain = look(f->cmdGo);
+    ASSERT_EQ(look(other), plain);
+
+    ASSERT_TRUE(f->cmdGo->setFocus());
+    const QImage focused = look(f->cmdGo);
+    EXPECT_NE(focused, plain);
+    EXPECT_EQ(look(other), plain);
+    // The indication goes with the focus to the next button, and away from both to a text box.
+    ASSERT_TRUE(other->setFocus());
+    EXPECT_EQ(look(f->cmdGo), plain);
+    EXPECT_EQ(look(other), focused);
+    ASSERT_TRUE(f->txtB->setFocus());
+    EXPECT_EQ(look(f->cmdGo), plain);
+    EXPECT_EQ(look(other), plain);
+    // A button that the desktop's focus is on without the logical focus shows none.
+    f->cmdGo->widget()->setFocus();
+    EXPECT_EQ(forms::activeControl(), f->txtB);
+    EXPECT_EQ(look(f->cmdGo), plain);
 }
 
 TEST(CommandButton, CaptionsWrapAtBlanks)

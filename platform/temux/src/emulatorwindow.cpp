@@ -13,6 +13,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +69,28 @@ QString shownTyping(const QString& typed)
     return typed.left(second + 1) + QString(typed.size() - second - 1, QLatin1Char('*'));
 }
 
+// Around the cells: 4 pixels at each side and the status row's line.
+constexpr int MarginWidth = 8;
+constexpr int MarginHeight = 12;
+// The font size whose cells give the proportions.
+constexpr int BasePixels = 32;
+
+// The cell size for an available area: the window about two thirds of the area's width, the
+// cells in the base cell's proportions, and never more than the area, across or down.
+QSize fitCells(const QSize& available, const QSize& baseCell)
+{
+    const double aspect = double(baseCell.height()) / baseCell.width();
+    const int maxWidth = std::max(1, (available.width() - MarginWidth) / Cols);
+    const int maxHeight = std::max(1, (available.height() - MarginHeight) / (Rows + 1));
+    int width = std::clamp((available.width() * 2 / 3 - MarginWidth) / Cols, 1, maxWidth);
+    int height = std::max(1, int(std::lround(width * aspect)));
+    if (height > maxHeight) {
+        height = maxHeight;
+        width = std::clamp(int(std::lround(height / aspect)), 1, maxWidth);
+    }
+    return QSize(width, height);
+}
+
 constexpr int AidPa1 = 0x6C;
 constexpr int AidPa2 = 0x6E;
 constexpr int AidPa3 = 0x6B;
@@ -78,16 +104,7 @@ EmulatorWindow::EmulatorWindow(int handle, QWidget* transientParent)
     setWindowTitle(QStringLiteral("TEMUX - セッション %1").arg(handle));
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPointSize(12);
-    setFont(font);
-    QFontMetrics fm(font);
-    cellWidth_ = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
-    cellHeight_ = std::max(1, fm.height());
-    ascent_ = fm.ascent();
-    setFixedSize(sizeHint());
+    fitToScreen();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
@@ -120,7 +137,33 @@ QString EmulatorWindow::typedShown() const
 
 QSize EmulatorWindow::sizeHint() const
 {
-    return QSize(Cols * cellWidth_ + 8, (Rows + 1) * cellHeight_ + 12);
+    return QSize(Cols * cellWidth_ + MarginWidth, (Rows + 1) * cellHeight_ + MarginHeight);
+}
+
+void EmulatorWindow::fitToScreen()
+{
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(BasePixels);
+    const QFontMetrics base(font);
+    const int baseWidth = std::max(1, base.horizontalAdvance(QLatin1Char('M')));
+    const int baseHeight = std::max(1, base.height());
+
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QSize cell = fitCells(area.size(), QSize(baseWidth, baseHeight));
+    cellWidth_ = cell.width();
+    cellHeight_ = cell.height();
+
+    // The font at the size whose cell fits the cell given, centred in it from top to bottom.
+    const double scale = std::min(double(cellWidth_) / baseWidth, double(cellHeight_) / baseHeight);
+    font.setPixelSize(std::max(1, int(BasePixels * scale)));
+    setFont(font);
+    const QFontMetrics fm(font);
+    ascent_ = fm.ascent() + std::max(0, (cellHeight_ - fm.height()) / 2);
+    setFixedSize(sizeHint());
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void EmulatorWindow::watchLoop()
@@ -223,6 +266,12 @@ void EmulatorWindow::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const auto mods = event->modifiers();
+    if (key == Qt::Key_F4 && (mods & Qt::AltModifier)) {
+        // The user's close, as from the window's close button.
+        event->accept();
+        close();
+        return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         press(simhost::AidEnter, toCp932(typed_));
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {

@@ -6,10 +6,15 @@
 // Enter key; F1-F12 are PF1-PF12 and Shift+F1-F12 PF13-PF24 (each sending the typed text too);
 // Esc is Clear; Alt+1/2/3 are PA1-PA3; Ctrl+R is the keyboard reset. Every key goes to the session
 // at once and takes the typed text with it; while the host has the keyboard locked a key is
-// refused with a beep and the typed text stays.
+// refused with a beep and the typed text stays. Alt+F4 closes the window as its close button
+// does, also where no window manager runs.
+//
+// Size: about two thirds of the width of the display's available area and never more than that
+// area; the cells keep the font's proportions (the font is scaled to the cells).
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +28,7 @@ class EmulatorWindow : public QWidget {
     Q_PROPERTY(QByteArray screenText READ screenBytes)
     Q_PROPERTY(QString typed READ typed)
     Q_PROPERTY(QString typedShown READ typedShown)
+    Q_PROPERTY(QSize cellSize READ cellSize)
 public:
     enum class End { None, User, SessionGone };
 
@@ -36,6 +42,7 @@ public:
     QString typed() const { return typed_; }
     QString typedShown() const;
     QSize sizeHint() const override;
+    QSize cellSize() const { return QSize(cellWidth_, cellHeight_); }
 
 signals:
     void finished();
@@ -51,6 +58,7 @@ private:
     void update(int state, bool locked, const QByteArray& screen, bool gone);
     void press(int aid, const QByteArray& data);
     void finish(End how);
+    void fitToScreen();
 
     const int handle_;
     QByteArray screen_;

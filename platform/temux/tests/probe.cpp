@@ -4,10 +4,14 @@
 //   open | close | connect:H:PATH | disconnect:H | send:H:MODE:WAIT:KEY:FIELD[:TEXT] (TEXT "\e" = ESC)
 //   recv:H:MODE:WAIT (value: the first screen row, trimmed; "JOB=" if the screen holds it)
 //   sense:H | start:H | wait:H | end:H | sleep:MS
+//   window (value: the emulator window's width and height, its display's available width and
+//   height, the cell's width and height, and the position of its frame; "none" without a window)
 // --gui first makes a QApplication (the emulator screen then has a window).
 #include "temuxapi.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -117,6 +121,20 @@ int main(int argc, char** argv)
         } else if (name == "end") {
             result = TemuxScreenEnd(number(p, 1), &code);
             print(name, result, code);
+        } else if (name == "window") {
+            std::string value = "none";
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || !w->windowTitle().startsWith(QLatin1String("TEMUX")))
+                    continue;
+                const QRect area = w->screen()->availableGeometry();
+                const QSize cell = w->property("cellSize").toSize();
+                const QRect frame(w->frameGeometry().topLeft(), w->size());
+                value = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                            .arg(frame.width()).arg(frame.height()).arg(area.width()).arg(area.height())
+                            .arg(cell.width()).arg(cell.height()).arg(frame.x()).arg(frame.y())
+                            .toStdString();
+            }
+            print(name, 0, 0, value);
         } else if (name == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(number(p, 1)));
             print(name, 0, 0);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 using namespace temuxtests;
 
@@ -115,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                    w->close();
                },
                true, 1},
+        Ending{"the user logs on and closes it with Alt F4",
+               [](const Machine&, QWidget* w) {
+                   typeLogon(w);
+                   QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier);
+               },
+               true, 1},
         Ending{"the user goes back with PF3 and closes it",
                [](const Machine&, QWidget* w) {
                    typeLogon(w);
@@ -168,6 +177,58 @@ TEST(Screen, ShowsTheHostAndSendsWhatTheUserTypes)
     // Started again after its end: allowed.
     EXPECT_EQ(TemuxScreenStart(h, &code, "", 0), 0);
     TemuxScreenEnd(h, &code);
+}
+
+// The window on displays of several sizes (the offscreen platform's screen set by a file), in a
+// program of its own for each.
+TEST(Screen, OpensAtTwoThirdsOfTheDisplayWidthWithCellsInProportion)
+{
+    Machine m;
+    int16_t h = -1;
+    ASSERT_EQ(openSession(h), 0);
+    ASSERT_EQ(connectSession(h), 0);
+    struct Display { int width, height; bool heightLimits; };
+    const Display displays[] = {{1920, 1080, false}, {1024, 768, false}, {3840, 800, true}};
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    std::vector<double> aspects;
+    for (const Display& d : displays) {
+        const std::string config = (m.dir() / "screen.json").string();
+        QFile file(QString::fromStdString(config));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":%1,"height":%2}]})")
+                       .arg(d.width).arg(d.height).toUtf8());
+        file.close();
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+        const int n = h;
+        Probe probe({QStringLiteral("start:%1").arg(n), QStringLiteral("window"), QStringLiteral("end:%1").arg(n)}, true);
+        const QString line = probe.line(QStringLiteral("window"));
+        probe.finish();
+        qputenv("QT_QPA_PLATFORM", platform);
+
+        const QStringList v = line.split(u' ');
+        ASSERT_EQ(v.size(), 11) << line.toStdString();
+        const int width = v[3].toInt(), height = v[4].toInt();
+        const int cellWidth = v[7].toInt(), cellHeight = v[8].toInt();
+        const int x = v[9].toInt(), y = v[10].toInt();
+        const std::string shown = line.toStdString();
+        EXPECT_EQ(v[5].toInt(), d.width) << shown;
+        EXPECT_EQ(v[6].toInt(), d.height) << shown;
+        EXPECT_LE(width, d.width) << shown;
+        EXPECT_LE(height, d.height) << shown;
+        EXPECT_GE(width, 80 * cellWidth) << shown;
+        EXPECT_GE(height, 25 * cellHeight) << shown;
+        if (d.heightLimits)
+            EXPECT_LT(width, d.width * 2 / 3 - 80) << shown;
+        else  // two thirds, less what does not make a whole cell in each column
+            EXPECT_GT(width, d.width * 2 / 3 - 80) << shown;
+        EXPECT_LE(width, d.width * 2 / 3) << shown;
+        EXPECT_LE(std::abs(x - (d.width - width) / 2), 3) << shown;  // in the middle (the frame aside)
+        EXPECT_LE(std::abs(y - (d.height - height) / 2), 3) << shown;
+        aspects.push_back(double(cellHeight) / cellWidth);
+    }
+    // The cells keep the font's proportions (within the rounding to whole pixels).
+    for (double a : aspects)
+        EXPECT_NEAR(a, aspects.front(), 0.15);
 }
 
 TEST(Screen, StartNeedsAConnectedSession)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFontMetrics;
 
 namespace forms {
@@ -28,6 +30,15 @@ public:
     // Program assignment: runs Change when the text differs; never cut by MaxLength; leaves the
     // caret at 0 (unless Change moved it).
     void setText(const QString& text);
+
+    // The characters that the user may put into the box. Typing, an input method's commit,
+    // pasting (Ctrl+V, Shift+Insert, the paste action) and dropping are all checked: an edit that
+    // would add a refused character is refused whole (the text stays as it was) with one beep.
+    // Characters that the program put into the box do not count as added, and program
+    // assignments are never checked. Unset: every character (the default).
+    using CharacterRule = std::function<bool(char32_t character)>;
+    void setAcceptsCharacter(CharacterRule rule);
+    bool acceptsCharacter(char32_t character) const;
 
     // 0: no limit. Limits typing and pasting only, counted in characters.
     int maxLength() const { return maxLength_; }

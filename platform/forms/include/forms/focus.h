@@ -47,6 +47,7 @@ public:
 private:
     FocusTracker() = default;
     void applyQtFocus(Control* control);
+    void setCurrent(Control* control);
     Control* current_ = nullptr;
     Control* target_ = nullptr;  // the control a move in progress goes to
     std::uint64_t sequence_ = 0;

@@ -85,6 +85,11 @@ void pressKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void pressKey(Control& control, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the text one character at a time, each to whatever control has the logical focus then.
 void typeText(const QString& text);
+// An input method's commit of the text into a control, as a Japanese input method ends a
+// composition.
+void commitInput(Control& control, const QString& text);
+// The text dragged from elsewhere and dropped onto a control, at its right end.
+void dropText(Control& control, const QString& text);
 // A mouse click on a control (focus first, then Click for a button).
 void click(Control& control);
 

@@ -1,0 +1,3 @@
+#include "forms/testing.h"
+
+int main(int argc, char** argv) { return forms::test::runTests(argc, argv); }

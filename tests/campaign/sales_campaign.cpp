@@ -473,8 +473,11 @@ public:
 
     int run()
     {
-        std::printf("sales_campaign: seed %" PRIu64 ", %d entries%s (repeat: --seed %" PRIu64 " --count %d)\n", o_.seed,
-                    o_.count, o_.only ? " (one of them)" : "", o_.seed, o_.count);
+        if (o_.only)
+            std::printf("sales_campaign: seed %" PRIu64 ", entry %d of %d alone\n", o_.seed, o_.only, o_.count);
+        else
+            std::printf("sales_campaign: seed %" PRIu64 ", %d entries (repeat: --seed %" PRIu64 " --count %d)\n",
+                        o_.seed, o_.count, o_.seed, o_.count);
         std::fflush(stdout);
 
         // The terminal's settings, then the working day: QL6BEGIN opens and connects the session.
@@ -634,6 +637,7 @@ private:
                 });
             }
             bool ended = false;
+            const int endsBefore = ends_;
             TransactionOutcome outcome = TransactionOutcome::NotSent;
             try {
                 outcome = term::RunTransaction(*screen_);
@@ -651,6 +655,7 @@ private:
             a.shown = ended ? Shown::Ended : shownOf(outcome);
             checkAttempt(e, i);
             if (ended) {
+                if (ends_ != endsBefore + 1) e.problems.push_back("the terminal ended without ending its program");
                 runActive_ = false;
                 screen_.reset();
                 checkMarkers("after the terminal ended in a box");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -40,6 +41,16 @@ using namespace std::chrono_literals;
 constexpr auto IdleEnd = 2500ms;     // no session, no client: end after this long
 constexpr auto PollStep = 10ms;      // how often a waiting request looks at the host again
 constexpr int MaxConnPath = 259;
+
+// One unit of a ControlWait is a second. Tests that must not spend whole seconds on the waits set
+// TEMUX_TEST_SECOND_MS (milliseconds, 1 to 1000) in the environment the daemon starts with; read
+// once at the start.
+long secondMs = 1000;
+
+std::chrono::milliseconds waitUnits(int wait)
+{
+    return std::chrono::milliseconds(static_cast<long>(std::max(wait, 0)) * secondMs);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The daemon's own log: what happened to which handle, never the data of a send.
@@ -421,7 +432,7 @@ std::int32_t Daemon::send(int h, std::uint16_t flags, int mode, int wait, int ke
     if (data.size() > static_cast<std::size_t>(MaxSendLength))
         return TEMUX_E_LENGTH;
     CONNECTED_SESSION(h, s, epoch)
-    const auto waitFor = std::chrono::seconds(std::max(wait, 0));
+    const auto waitFor = waitUnits(wait);
     const bool reset = resetsKeyboard(data);
     HostView view;
     if (!look(s, epoch, view))
@@ -468,7 +479,7 @@ std::int32_t Daemon::recv(int h, int mode, int wait, ReplyHead& rp, std::string&
 {
     CONNECTED_SESSION(h, s, epoch)
     if (mode != 0) {
-        const auto deadline = Clock::now() + std::chrono::seconds(std::max(wait, 0));
+        const auto deadline = Clock::now() + waitUnits(wait);
         for (;;) {
             HostView view;
             if (!look(s, epoch, view))
@@ -675,6 +686,11 @@ int main(int argc, char** argv)
         machine = machineDirectory();
     machine = std::filesystem::absolute(machine);
     ::signal(SIGPIPE, SIG_IGN);
+    if (const char* unit = std::getenv("TEMUX_TEST_SECOND_MS")) {
+        const long ms = std::strtol(unit, nullptr, 10);
+        if (ms >= 1 && ms <= 1000)
+            secondMs = ms;
+    }
 
     const std::filesystem::path dir = temuxDirectory(machine);
     if (!preparePrivateDirectory(dir)) {

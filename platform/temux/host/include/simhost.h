@@ -38,6 +38,8 @@
 //                  removed (the menu is then not painted anew). N is consumed at the logon.
 //   slow=MS        every answer to an attention key comes MS milliseconds after the send:
 //                  keyboardLocked() stays true and the screen stays as it was until then
+//   recordfail=N   the next N accepted A01 entries cannot be recorded, as on a full disk:
+//                  nothing is written and the request is refused (warning "ｷﾛｸｴﾗｰ")
 //   stopped=A01,C40  these jobs are not started: their requests get the warning "ｼﾞｮﾌﾞﾃｲｼ" and
 //                  the message "指定のジョブが起動されていません"
 #pragma once

@@ -500,6 +500,8 @@ private:
 
         int slip = 0;
         try {
+            if (switches_.take("recordfail"))
+                throw std::runtime_error("cannot write the sales record: no space left on the disk");
             slip = appendSale(files_.dir(), user_, req.bytes());
         } catch (const std::exception& e) {
             files_.log(std::string("sales entry not recorded: ") + e.what());

@@ -724,6 +724,24 @@ TEST(HostData, TheAccountsFileIsForItsOwnerOnly)
     ::umask(oldMask);
 }
 
+TEST_F(HostTest, RecordFailSwitchRefusesTheNextSalesEntriesAndRecordsNothing)
+{
+    logonOk();
+    Req r = sales(Q("10001"));
+    salesRow(r, 1, Q("1"), Q("VN011"), Q("10110"), Q(""), Q("1"), Q(""));
+    setSwitch(machine.path(), "recordfail", "2");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(enter(r.bytes()));
+        const Status st = status(screen());
+        EXPECT_EQ(st.warning, Q("ｷﾛｸｴﾗｰ    "));
+        EXPECT_TRUE(st.message.startsWith(Q("売上を記録できません")));
+    }
+    EXPECT_TRUE(readSalesRecord(machine.path()).empty());
+    ASSERT_TRUE(enter(r.bytes()));
+    EXPECT_TRUE(accepted(screen()));
+    EXPECT_EQ(readSalesRecord(machine.path()).size(), 1u);
+}
+
 TEST(HostData, NewMachineGetsTheDefaultSample)
 {
     win::testing::TempMachine machine;

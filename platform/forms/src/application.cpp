@@ -3,7 +3,9 @@
 #include "forms/automation.h"
 #include "forms/basics.h"
 #include "forms/form.h"
+#include "forms/msgbox.h"
 #include "widgets.h"
+#include "win/win.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,6 +28,9 @@ QString& exeStore()
 }
 
 bool looping = false;
+
+// The system's message box is one of the toolkit's boxes.
+int systemBox(const QString& text, const QString& title, int style) { return msgBox(text, style, title); }
 
 }  // namespace
 
@@ -50,6 +55,7 @@ void setUpApplication()
         const QString n = QString::fromUtf16(name);
         QFont::insertSubstitution(n, substituteFont(n));
     }
+    win::setSystemMessageBoxHook(&systemBox);
 }
 
 Application::Application(int& argc, char** argv, const QString& exeName, const QString& title)

@@ -9,5 +9,7 @@ namespace win {
 std::filesystem::path checkedDrive(QChar letter, Access access, const QString& whole);
 // After a failed open or stat of `p` (errno set): 53 when the folder is there, 76 when not.
 int missingError(const std::filesystem::path& p);
+// Appends one line (line breaks in it become blanks) to a log file of the machine, in UTF-8.
+void appendLogLine(const std::filesystem::path& file, const QString& line);
 
 }  // namespace win

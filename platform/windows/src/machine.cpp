@@ -1,4 +1,5 @@
 #include "win/win.h"
+#include "internal.h"
 
 #include <QFile>
 
@@ -90,6 +91,9 @@ MachineConfig machineConfig() {
             if (ok) c.ntShell = v != 0;
         } else if (key == u"user") {
             if (!value.isEmpty()) c.user = value;
+        } else if (key == u"shutdown") {
+            const int v = value.toInt(&ok);
+            if (ok) c.shutdown = v != 0;
         } else if (key == u"cdrom") {
             if (!value.isEmpty() && value[0].isLetter() && value[0].unicode() < 128)
                 c.cdrom = value[0].toUpper();
@@ -98,18 +102,22 @@ MachineConfig machineConfig() {
     return c;
 }
 
-void logPlatform(const QString& line) {
-    ensureMachine();
-    const fs::path p = machineDir() / "platform.log";
+void appendLogLine(const fs::path& file, const QString& line) {
     QString one = line;
     one.replace(u'\n', u' ').replace(u'\r', u' ');
     const QByteArray bytes = one.toUtf8() + '\n';
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) raiseErrno(errno, QStringLiteral("platform.log"));
+    const QString name = QString::fromStdString(file.filename().string());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) raiseErrno(errno, name);
     const ssize_t n = ::write(fd, bytes.constData(), bytes.size());
     const int err = errno;
     ::close(fd);
-    if (n != bytes.size()) raiseErrno(n < 0 ? err : ENOSPC, QStringLiteral("platform.log"));
+    if (n != bytes.size()) raiseErrno(n < 0 ? err : ENOSPC, name);
+}
+
+void logPlatform(const QString& line) {
+    ensureMachine();
+    appendLogLine(machineDir() / "platform.log", line);
 }
 
 }  // namespace win

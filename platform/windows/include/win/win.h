@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -74,6 +75,7 @@ struct MachineConfig {
     bool ntShell = true;   // NT with the new shell
     QString user;          // default: the login name
     QChar cdrom = u'D';    // the CD drive's letter
+    bool shutdown = true;  // shutdown=: the user holds the privilege to shut the system down
 };
 // machine.ini, section [machine], read afresh on every call.
 MachineConfig machineConfig();
@@ -222,5 +224,89 @@ private:
 // Starts a command file detached as /bin/sh FILE ARGS in its own directory, recorded in
 // platform.log; 53 when the file is missing. Does not wait.
 void startCommandFile(const QString& winPath, const QStringList& args = {});
+
+// ---------------------------------------------------------------------------------------------
+// Ending Windows, the process's access token, the version word, the debugger output and the
+// system's own message box.
+//
+// The calls report as Windows does: true for success, and the reason of a failure (or, for an
+// adjustment, of a partial success) in the calling thread's last error.
+// Ending Windows is recorded in platform.log, never done. On the NT family (platform value 1) a
+// restart or shutdown is refused (1314) until the process has enabled SeShutdownPrivilege in its
+// token; a log-off needs no privilege. machine.ini shutdown=0 is a user without that privilege:
+// enabling it "succeeds" with 1300 and changes nothing. The process's token belongs to the
+// machine it runs on: another machine directory starts from a fresh token.
+using Handle = std::uintptr_t;
+
+struct Luid {
+    std::uint32_t low = 0;
+    std::int32_t high = 0;
+    friend bool operator==(const Luid&, const Luid&) = default;
+};
+
+struct LuidAndAttributes {
+    Luid luid;
+    std::uint32_t attributes = 0;
+};
+
+namespace ewx {
+constexpr std::uint32_t Logoff = 0;
+constexpr std::uint32_t Shutdown = 1;
+constexpr std::uint32_t Reboot = 2;
+constexpr std::uint32_t Force = 4;
+constexpr std::uint32_t Poweroff = 8;
+}  // namespace ewx
+
+constexpr std::uint32_t TokenQuery = 0x0008;
+constexpr std::uint32_t TokenAdjustPrivileges = 0x0020;
+constexpr std::uint32_t PrivilegeEnabled = 2;
+
+// Last-error values of these calls.
+namespace winerr {
+constexpr std::uint32_t Success = 0;
+constexpr std::uint32_t AccessDenied = 5;
+constexpr std::uint32_t InvalidHandle = 6;
+constexpr std::uint32_t WriteFault = 29;
+constexpr std::uint32_t InvalidParameter = 87;
+constexpr std::uint32_t DiskFull = 112;
+constexpr std::uint32_t CallNotImplemented = 120;  // the token calls on the 95 family
+constexpr std::uint32_t NotAllAssigned = 1300;
+constexpr std::uint32_t NoSuchPrivilege = 1313;
+constexpr std::uint32_t PrivilegeNotHeld = 1314;
+constexpr std::uint32_t RpcServerUnavailable = 1722;  // a look-up on another system
+}  // namespace winerr
+
+std::uint32_t getLastError();
+void setLastError(std::uint32_t error);
+
+// The pseudo handle of the calling process.
+Handle currentProcess();
+// Opens the process's token with the given rights (6 for a handle other than the current
+// process's, 87 without a place for the handle).
+bool openProcessToken(Handle process, std::uint32_t access, Handle* token);
+// The identifier of a privilege by name ("SeShutdownPrivilege", any letter case) on the local
+// system (empty name); 1313 for an unknown privilege, 1722 for another system.
+bool lookupPrivilegeValue(const QString& systemName, const QString& privilege, Luid* luid);
+// Enables (attribute PrivilegeEnabled) or disables each privilege listed, the others staying as
+// they are (or disables all of them). 6 for a handle that is not an open token, 5 for a token
+// opened without TokenAdjustPrivileges; true with 1300 when one listed is not the user's, else
+// true with 0.
+bool adjustTokenPrivileges(Handle token, bool disableAll, const std::vector<LuidAndAttributes>& newState);
+// Appends "ExitWindowsEx reboot|shutdown|logoff flags=F reserved=R" to platform.log. A refused
+// request is not recorded.
+bool exitWindowsEx(std::uint32_t flags, std::uint32_t reserved);
+
+// The version word: its top bit is clear exactly on the NT family (platform value 1).
+std::uint32_t getVersion();
+// One line of debugger output, appended to <machine>/debug.log (never fails).
+void debugOutput(const QString& text);
+
+// The system's message box: no owner window; an empty title is the system's default, "エラー".
+// It is shown through the installed hook (the forms toolkit installs one); without a hook the box
+// goes to stderr and answers 1 (OK).
+using SystemMessageBoxHook = int (*)(const QString& text, const QString& title, int style);
+// Installs a hook (nullptr: none); returns the one it replaces.
+SystemMessageBoxHook setSystemMessageBoxHook(SystemMessageBoxHook hook);
+int systemMessageBox(const QString& text, const QString& title, int style);
 
 }  // namespace win

@@ -3,6 +3,7 @@
 #include "forms/automation.h"
 #include "forms/msgbox.h"
 #include "forms/testing.h"
+#include "temp_machine.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ protected:
         return r;
     }
 
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QTemporaryDir dir;
 };
 

@@ -25,7 +25,7 @@ bool waitForLine(QProcess& p, const QByteArray& line, int ms)
 
 TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
 {
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QProcess first;
     first.start(FORMS_INSTANCE_PROBE, {"first"});
     ASSERT_TRUE(waitForLine(first, "listening", 20000));
@@ -48,7 +48,7 @@ TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
 
 TEST(SingleInstance, ABusyFirstCopyTakesTheRequestAtOnceAndCarriesItOutLater)
 {
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QProcess first;
     first.start(FORMS_INSTANCE_PROBE, {"busy"});
     ASSERT_TRUE(waitForLine(first, "listening", 20000));
@@ -68,11 +68,11 @@ TEST(SingleInstance, CopiesOnOtherMachinesDoNotMeet)
 {
     QString a, b;
     {
-        forms::test::TempMachine one;
+        win::testing::TempMachine one;
         a = forms::instanceServerName("QL6LIVE");
     }
     {
-        forms::test::TempMachine two;
+        win::testing::TempMachine two;
         b = forms::instanceServerName("QL6LIVE");
     }
     EXPECT_NE(a, b);

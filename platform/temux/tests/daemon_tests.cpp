@@ -22,6 +22,14 @@ using namespace temuxtests;
 
 namespace {
 
+// The daemons started while it lives end after a short idle time instead of the usual one.
+struct ShortIdleEnd {
+    ShortIdleEnd() { ::setenv("TEMUX_IDLE_END_MS", "200", 1); }
+    ~ShortIdleEnd() { ::unsetenv("TEMUX_IDLE_END_MS"); }
+    ShortIdleEnd(const ShortIdleEnd&) = delete;
+    ShortIdleEnd& operator=(const ShortIdleEnd&) = delete;
+};
+
 QStringList list(std::initializer_list<const char*> items)
 {
     QStringList l;
@@ -119,6 +127,7 @@ TEST(Sessions, ConcurrentFirstOpensShareOneDaemon)
 
 TEST(Sessions, DaemonEndsByItselfWhenNothingIsLeft)
 {
+    ShortIdleEnd idle;
     Machine m;
     EXPECT_EQ(probe(list({"open", "close"})), list({"open 0 0 1", "close 0 0"}));
     EXPECT_TRUE(temuxtest::waitDaemonGone(m.dir(), 15000));
@@ -280,9 +289,15 @@ TEST(BadInput, DaemonKilledMidSessionGivesCodesAndAStaleHandleIsRefused)
     // A daemon started again knows nothing of the old session.
     QProcess::startDetached(QString::fromStdString(temuxtest::daemonProgram().string()),
                             {QStringLiteral("--machine"), QString::fromStdString(m.dir().string())});
-    for (int i = 0; i < 500 && temuxtest::daemonPid(m.dir()) == 0; ++i)
+    // Until it answers on its socket.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = temux::connectDaemon(m.dir());
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
         QTest::qWait(10);
-    QTest::qWait(100);
+    }
     EXPECT_EQ(sendText(h, 1, 5, 125, "LOGOFF"), TEMUX_E_HANDLE);
     EXPECT_EQ(disconnect(h), TEMUX_E_HANDLE);
     EXPECT_NE(TemuxSense(h, &code, nullptr, nullptr), 0);
@@ -321,6 +336,7 @@ TEST(BadInput, GarbledRequestsAreDroppedAndTheDaemonGoesOn)
 
 TEST(BadInput, PasswordOfTheLogonLineIsWrittenNowhere)
 {
+    ShortIdleEnd idle;
     Machine m;
     Probe p({QStringLiteral("open"), QStringLiteral("connect:1:SIM"), logonSend(1),
              QStringLiteral("send:1:1:5:125:-1:LOGON HOX,USER1   ,WRONGPW9"), QStringLiteral("recv:1:0:0"),
@@ -413,7 +429,7 @@ TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
     const int16_t h = loggedOnSession();
     std::string request = "I78";
     request.resize(204, ' ');
-    simhost::setSwitch(m.dir(), "slow", "1500");
+    simhost::setSwitch(m.dir(), "slow", "500");
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), 0);
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), TEMUX_E_LOCKED);
     EXPECT_EQ(sendText(h, 1, 0, 125, request, 6), TEMUX_E_TIMEOUT);  // no time to wait for the keyboard

@@ -491,3 +491,45 @@ TEST(BadInput, DaemonLostDuringASendIsNotReportedAsNotSent)
 }
 
 }  // namespace
+
+namespace {
+
+// The daemon helper of the tests: an ended process counts as gone at once, reaped or not.
+TEST(DaemonHelper, EndedProcessesCountAsGoneReapedOrNot)
+{
+    // A child of ours that has ended: reaped by the check.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    for (int i = 0; i < 500 && temuxtest::running(child); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(temuxtest::running(child));
+
+    // A zombie that is not ours: its parent lives on without reaping it.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0)
+            ::_exit(0);
+        (void)!::write(pipeFds[1], &grandchild, sizeof grandchild);
+        ::pause();
+        ::_exit(0);
+    }
+    pid_t zombie = 0;
+    ASSERT_EQ(::read(pipeFds[0], &zombie, sizeof zombie), static_cast<ssize_t>(sizeof zombie));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    for (int i = 0; i < 500 && temuxtest::running(zombie); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(temuxtest::running(zombie));
+    EXPECT_TRUE(temuxtest::running(parent));
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    EXPECT_FALSE(temuxtest::running(parent));
+}
+
+}  // namespace

@@ -7,11 +7,7 @@
 // it on one processor: taskset -c 3 build/bin/bench_exchange
 #include "temuxtesting.h"
 
-#ifdef BENCH_TXBRIDGE
 #include "txbridge.h"
-#else
-#include "temuxapi.h"
-#endif
 #include "simhost.h"
 
 #include <benchmark/benchmark.h>
@@ -183,7 +179,6 @@ std::string stockRequest()
     return r;
 }
 
-#ifdef BENCH_TXBRIDGE
 int32_t exchangeOnce(int16_t h, const SendRecord& request, ScreenRecord& screen)
 {
     int32_t code = -1;
@@ -197,38 +192,15 @@ int32_t exchangeOnce(int16_t h, const SendRecord& request, ScreenRecord& screen)
     KC_RECV(h, &code, &read, 0, 1, area1, area2, 0, &screen, &ret);
     return code;
 }
-#else
-int32_t exchangeOnce(int16_t h, const std::string& request, std::string& screen)
-{
-    int32_t code = -1;
-    TemuxSendControl send{2, 0, 0};
-    TemuxSendDescriptor desc{static_cast<int16_t>(request.size()), request.data()};
-    TemuxSend(h, &code, &send, 0, 1, 125, 6, 0, &desc);
-    if (code != 0)
-        return code;
-    TemuxSendControl read{1, 0, 5};
-    const TemuxRecvBlock* block = nullptr;
-    if (TemuxRecv(h, &code, &read, 0, 1, nullptr, nullptr, 0, &block) != 0)
-        return code;
-    screen.assign(block->BlockText, block->BlockLength);
-    TemuxRelease(h, &code, block);
-    return code;
-}
-#endif
 
 void BM_HostExchange(benchmark::State& state)
 {
-#ifdef BENCH_TXBRIDGE
     static SendRecord request;
     static ScreenRecord screen;
     const std::string text = stockRequest();
     std::memset(request.SendText, ' ', sizeof request.SendText);
     std::memcpy(request.SendText, text.data(), text.size());
     request.SendLength = RequestBytes;
-#else
-    const std::string request = stockRequest();
-    std::string screen;
-#endif
     for (auto _ : state) {
         if (exchangeOnce(sessionHandle, request, screen) != 0) {
             state.SkipWithError("exchange failed");
@@ -253,7 +225,6 @@ bool setUpSession()
     simhost::seedHost(machine, "BENCH", "BENCHPW1");
     int32_t code = -1;
     int32_t ret = 0;
-#ifdef BENCH_TXBRIDGE
     KC_OPEN(&sessionHandle, &code, &ret);
     if (code != 0)
         return false;
@@ -266,17 +237,6 @@ bool setUpSession()
     rec.SendLength = static_cast<int16_t>(logon.size());
     SendControl control{1, 0, 5};
     KC_SEND(sessionHandle, &code, &control, 0, 1, 125, -1, 0, &rec, &ret);
-#else
-    TemuxOpen(&sessionHandle, &code);
-    if (code != 0)
-        return false;
-    TemuxConnect(sessionHandle, &code, nullptr, "SIM");
-    if (code != 0)
-        return false;
-    TemuxSendControl control{1, 0, 5};
-    TemuxSendDescriptor desc{static_cast<int16_t>(logon.size()), logon.data()};
-    TemuxSend(sessionHandle, &code, &control, 0, 1, 125, -1, 0, &desc);
-#endif
     return code == 0;
 }
 

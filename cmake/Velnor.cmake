@@ -1,6 +1,6 @@
 # How a library, a program and a test are made in this tree.
 #
-#   velnor_library(<name> [STATIC|SHARED|HEADERS] [MOC]
+#   velnor_library(<name> [STATIC|SHARED|MODULE|HEADERS] [MOC] [HIDDEN]
 #                  SOURCES <files>            (none for HEADERS)
 #                  INCLUDE <dirs>             public include directories
 #                  PRIVATE_INCLUDE <dirs>
@@ -11,6 +11,8 @@
 #   velnor_test(<name> [MOC] [OWN_MAIN] SOURCES <files> LINK <targets> [NEEDS <targets>]
 #               [DEFINES ...] [TIMEOUT <seconds>])
 #
+# HIDDEN gives a shared library hidden visibility: only what it marks for export leaves it (nothing
+# of the static libraries linked into it).
 # MOC runs Qt's meta-object compiler for the target (only where a class has Q_OBJECT). A test links
 # GoogleTest and, unless OWN_MAIN, the one test main (velnor_test_main: an offscreen Qt
 # application); it is discovered with the offscreen platform set; NEEDS names programs and
@@ -18,7 +20,8 @@
 #
 # Every target named in LINK, PRIVATE_LINK or NEEDS must exist once the whole tree is read:
 # velnor_check_links() (called at the end of the top-level list file) stops the configure with
-# the names that do not, so that a renamed target never silently drops a test.
+# the names that do not, so that a renamed target never silently drops a test. It also stops the
+# configure when a folder of the source tree has a CMakeLists.txt that no add_subdirectory reads.
 
 set(VELNOR_SYSTEM_LIBRARIES dl rt pthread fontconfig)
 
@@ -41,7 +44,7 @@ function(_velnor_common target moc)
 endfunction()
 
 function(velnor_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 A "STATIC;SHARED;HEADERS;MOC" ""
+  cmake_parse_arguments(PARSE_ARGV 1 A "STATIC;SHARED;MODULE;HEADERS;MOC;HIDDEN" ""
                         "SOURCES;INCLUDE;PRIVATE_INCLUDE;LINK;PRIVATE_LINK;DEFINES")
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "velnor_library(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
@@ -56,12 +59,19 @@ function(velnor_library name)
   set(kind STATIC)
   if(A_SHARED)
     set(kind SHARED)
+  elseif(A_MODULE)
+    set(kind MODULE)
   endif()
   add_library(${name} ${kind} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${A_INCLUDE} PRIVATE ${A_PRIVATE_INCLUDE})
   target_link_libraries(${name} PUBLIC ${A_LINK} PRIVATE ${A_PRIVATE_LINK})
   if(A_DEFINES)
     target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  endif()
+  if(A_HIDDEN)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # Nor does anything of the static libraries linked into it.
+    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   endif()
   _velnor_common(${name} "${A_MOC}")
   _velnor_remember_links(${name} ${A_LINK} ${A_PRIVATE_LINK})
@@ -112,6 +122,38 @@ function(velnor_test name)
   set_property(GLOBAL APPEND PROPERTY VELNOR_TESTS ${name})
 endfunction()
 
+# Every CMakeLists.txt of the source tree (outside build folders and hidden ones) must be read.
+function(_velnor_check_folders)
+  set(pending ${CMAKE_SOURCE_DIR})
+  set(read)
+  while(pending)
+    list(POP_FRONT pending dir)
+    list(APPEND read ${dir})
+    get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subs})
+  endwhile()
+  file(GLOB tops LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+  set(unread)
+  foreach(top IN LISTS tops)
+    get_filename_component(leaf ${top} NAME)
+    if(NOT IS_DIRECTORY ${top} OR leaf MATCHES "^\\." OR EXISTS ${top}/CMakeCache.txt)
+      continue()
+    endif()
+    file(GLOB_RECURSE lists ${top}/CMakeLists.txt)
+    foreach(list_file IN LISTS lists)
+      get_filename_component(dir ${list_file} DIRECTORY)
+      if(NOT dir IN_LIST read)
+        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${dir})
+        list(APPEND unread ${shown})
+      endif()
+    endforeach()
+  endforeach()
+  if(unread)
+    list(JOIN unread "\n  " shown)
+    message(FATAL_ERROR "folders with a CMakeLists.txt that the build never reads:\n  ${shown}")
+  endif()
+endfunction()
+
 function(velnor_check_links)
   get_property(pairs GLOBAL PROPERTY VELNOR_LINKED_NAMES)
   set(missing)
@@ -126,7 +168,16 @@ function(velnor_check_links)
     list(JOIN missing "\n  " shown)
     message(FATAL_ERROR "targets named but never made (owner:name):\n  ${shown}")
   endif()
+  _velnor_check_folders()
   get_property(tests GLOBAL PROPERTY VELNOR_TESTS)
   list(LENGTH tests count)
   message(STATUS "velnor: ${count} test programs")
+endfunction()
+
+# The installation media carry a built library under its Windows file name.
+function(velnor_media_copy target windows_name)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELNOR_MEDIA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${VELNOR_MEDIA_DIR}/${windows_name}
+    VERBATIM)
 endfunction()

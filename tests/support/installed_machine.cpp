@@ -1,6 +1,7 @@
 #include "installed_machine.h"
 
 #include "forms/automation.h"
+#include "temuxtesting.h"
 #include "txbridge.h"
 #include "win/win.h"
 
@@ -21,9 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
-#ifdef VELNOR_HAVE_SIMHOST
 #include "simhost.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -34,7 +33,7 @@ fs::path libDir() { return VELNOR_TEST_LIB_DIR; }
 fs::path programPath(const QString& name) { return binDir() / name.toStdString(); }
 fs::path bridgeLibrary() { return VELNOR_TEST_TXBRIDGE; }
 fs::path recordingBridgeLibrary() { return VELNOR_TEST_RECBRIDGE; }
-fs::path temuxDaemon() { return libDir() / "temux"; }
+fs::path temuxDaemon() { return temuxtest::daemonProgram(); }
 
 namespace {
 
@@ -45,18 +44,6 @@ void copyInto(const fs::path& from, const fs::path& to)
     fs::create_directories(to.parent_path());
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
-
-bool isDaemon(int pid)
-{
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    if (ec)
-        return false;
-    std::error_code ec2;
-    return fs::equivalent(exe, temuxDaemon(), ec2) || exe.filename() == "temux";
-}
-
-bool alive(int pid) { return ::kill(pid, 0) == 0; }
 
 }  // namespace
 
@@ -73,10 +60,8 @@ InstalledMachine::InstalledMachine(const Options& options) : options_(options), 
     if (options_.writeEmu)
         machine_.writeFile(QStringLiteral("C:\\TEMUX\\EMU.emd"),
                            {QStringLiteral("[TEMUX]"), QStringLiteral("ConnPathName=") + options_.connPath});
-#ifdef VELNOR_HAVE_SIMHOST
     if (options_.seedHost)
         simhost::seedHost(machine_.path(), options_.hostUser.toStdString(), options_.hostPassword.toStdString());
-#endif
     fs::create_directories(fs::path(boxDir().toStdString()));
 }
 
@@ -208,23 +193,15 @@ bool InstalledMachine::waitFor(const std::function<bool()>& condition, int timeo
 
 std::optional<int> InstalledMachine::daemonPid() const
 {
-    std::ifstream in(path() / "temux" / "temux.pid");
-    int pid = 0;
-    if (!(in >> pid) || pid <= 0 || !alive(pid) || !isDaemon(pid))
+    const pid_t pid = temuxtest::daemonPid(path());
+    if (pid == 0)
         return std::nullopt;
     return pid;
 }
 
 void InstalledMachine::stopDaemon()
 {
-    const auto pid = daemonPid();
-    if (!pid)
-        return;
-    ::kill(*pid, SIGTERM);
-    if (!waitFor([&] { return !alive(*pid); }, 3000)) {
-        ::kill(*pid, SIGKILL);
-        waitFor([&] { return !alive(*pid); }, 3000);
-    }
+    temuxtest::endDaemon(path());
 }
 
 QString InstalledMachine::temuxLog() const

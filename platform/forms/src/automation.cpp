@@ -167,7 +167,7 @@ void installScriptedBoxes(const QString& recordPath, const QString& answersPath)
 namespace {
 
 constexpr int stepIntervalMs = 20;
-constexpr int expectPatienceMs = 10000;
+constexpr int defaultExpectPatienceMs = 10000;
 constexpr int endGraceMs = 1000;
 
 int qtKeyOf(const QString& name)
@@ -332,6 +332,7 @@ struct Run {
     int next = 0;
     bool started = false;
     QElapsedTimer waiting;  // an expect step waiting for its form
+    int patienceMs = defaultExpectPatienceMs;
     QElapsedTimer ended;    // the script has run out
 };
 
@@ -355,7 +356,7 @@ Outcome runStep(Run& run, const QString& step)
         }
         if (!run.waiting.isValid())
             run.waiting.start();
-        if (run.waiting.elapsed() < expectPatienceMs)
+        if (run.waiting.elapsed() < run.patienceMs)
             return Outcome::Wait;
         say(QStringLiteral("expected %1, the screen is %2").arg(rest, describe(form)));
         return Outcome::Fail;
@@ -463,6 +464,10 @@ void startKeyScript(const QStringList& steps)
 {
     auto run = std::make_shared<Run>();
     run->steps = steps;
+    bool ok = false;
+    const int patience = qEnvironmentVariableIntValue("VELNOR_EXPECT_PATIENCE_MS", &ok);
+    if (ok && patience >= 0)
+        run->patienceMs = patience;
     schedule(run);
 }
 

@@ -122,7 +122,18 @@ QByteArray answer(const QByteArray& line)
 // a request asks of the windows is done on the program's own thread: when that thread is busy
 // for longer than the wait below, the answer is "QUEUED" and the request is carried out as soon
 // as the first copy runs its event loop again, as the original platform's input queue does.
-constexpr int GuiWaitMs = 1500;
+// VELNOR_INSTANCE_GUI_WAIT_MS, when set, gives that wait in milliseconds (for tests).
+constexpr int DefaultGuiWaitMs = 1500;
+
+int guiWaitMs()
+{
+    static const int wait = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("VELNOR_INSTANCE_GUI_WAIT_MS", &ok);
+        return ok && v >= 0 ? v : DefaultGuiWaitMs;
+    }();
+    return wait;
+}
 
 QByteArray answerOnGuiThread(const QByteArray& line)
 {
@@ -138,7 +149,7 @@ QByteArray answerOnGuiThread(const QByteArray& line)
             pending->done.release();
         },
         Qt::QueuedConnection);
-    if (pending->done.tryAcquire(1, GuiWaitMs))
+    if (pending->done.tryAcquire(1, guiWaitMs()))
         return pending->reply;
     return "QUEUED\n";
 }

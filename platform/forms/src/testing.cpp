@@ -74,20 +74,6 @@ FakeServices::~FakeServices()
     setPrintService(previousPrint_);
 }
 
-TempMachine::TempMachine()
-    : previous_(qgetenv("VELNOR_MACHINE")), hadPrevious_(qEnvironmentVariableIsSet("VELNOR_MACHINE"))
-{
-    qputenv("VELNOR_MACHINE", dir_.path().toLocal8Bit());
-}
-
-TempMachine::~TempMachine()
-{
-    if (hadPrevious_)
-        qputenv("VELNOR_MACHINE", previous_);
-    else
-        qunsetenv("VELNOR_MACHINE");
-}
-
 namespace {
 
 QString textOfKey(int qtKey, Qt::KeyboardModifiers modifiers)

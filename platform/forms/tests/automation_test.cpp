@@ -3,8 +3,10 @@
 #include "forms/automation.h"
 #include "forms/msgbox.h"
 #include "forms/testing.h"
+#include "temp_machine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -35,9 +37,10 @@ protected:
     }
 
     // The probe with the scripted boxes and, unless script is null, the key script.
-    ProbeRun run(const char* script, const QStringList& args = {})
+    ProbeRun run(const char* script, const QStringList& args = {}, const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELNOR_BOX_RECORD"), file(QStringLiteral("shown")));
         env.insert(QStringLiteral("VELNOR_BOX_ANSWERS"), file(QStringLiteral("answers")));
@@ -60,7 +63,7 @@ protected:
         return r;
     }
 
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QTemporaryDir dir;
 };
 
@@ -166,8 +169,14 @@ TEST_F(Automation, FailedRunsEndWithTheirCode)
 
 TEST_F(Automation, ExpectingAnotherFormFailsAfterWaitingAndTellsWhatIsShown)
 {
-    const ProbeRun r = run("expect frmSecond\nkey F3\n");
+    // A short patience instead of the ten seconds; the step must still have waited for it.
+    QProcessEnvironment patience;
+    patience.insert(QStringLiteral("VELNOR_EXPECT_PATIENCE_MS"), QStringLiteral("600"));
+    QElapsedTimer timer;
+    timer.start();
+    const ProbeRun r = run("expect frmSecond\nkey F3\n", {}, patience);
     ASSERT_TRUE(r.finished);
+    EXPECT_GE(timer.elapsed(), 600);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("expected frmSecond, the screen is frmProbe \"プローブ\"")))
         << r.err.toStdString();

@@ -3,6 +3,7 @@
 
 #include "forms/forms.h"
 #include "forms/testing.h"
+#include "temp_machine.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,10 @@
-// Runs as the first copy ("first": a minimised form that ends once it is restored; "busy": the
-// same, but its event loop starts only after four seconds of blocking work) or as a second copy ("second": hands over; exit 0 when it did, 1 when it failed, 2 when it was alone).
+// Runs as the first copy ("first": a minimised form that ends once it is restored; "busy FILE":
+// the same, but its event loop starts only after blocking work that lasts until FILE exists, at
+// most thirty seconds) or as a second copy ("second": hands over; exit 0 when it did, 1 when it
+// failed, 2 when it was alone).
 #include "forms/forms.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -39,7 +42,10 @@ int main(int argc, char** argv)
     });
     poll->start(20);
     if (role == u"busy") {
-        QThread::msleep(4000);  // a call that blocks without the event loop
+        // A call that blocks without the event loop.
+        const QString wake = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        for (int i = 0; i < 1500 && !QFileInfo::exists(wake); ++i)
+            QThread::msleep(20);
         std::printf("awake\n");
         std::fflush(stdout);
     }

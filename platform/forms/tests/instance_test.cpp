@@ -1,8 +1,11 @@
 // A second copy of a program hands over to the first one and ends.
 #include "fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -25,7 +28,7 @@ bool waitForLine(QProcess& p, const QByteArray& line, int ms)
 
 TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
 {
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QProcess first;
     first.start(FORMS_INSTANCE_PROBE, {"first"});
     ASSERT_TRUE(waitForLine(first, "listening", 20000));
@@ -48,16 +51,25 @@ TEST(SingleInstance, SecondCopyActivatesAndRestoresTheFirstAndEnds)
 
 TEST(SingleInstance, ABusyFirstCopyTakesTheRequestAtOnceAndCarriesItOutLater)
 {
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
+    // The first copy stays busy until the wake file exists, which is made only after the second
+    // copy has ended: the second copy must not wait for the first one's event loop.
+    const QString wake = QDir(machine.path()).filePath("wake");
     QProcess first;
-    first.start(FORMS_INSTANCE_PROBE, {"busy"});
+    // It answers "queued" after a short wait for its busy thread instead of the usual one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELNOR_INSTANCE_GUI_WAIT_MS", "100");
+    first.setProcessEnvironment(env);
+    first.start(FORMS_INSTANCE_PROBE, {"busy", wake});
     ASSERT_TRUE(waitForLine(first, "listening", 20000));
 
     QProcess second;
     second.start(FORMS_INSTANCE_PROBE, {"second"});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    const bool secondEnded = second.waitForFinished(20000);
+    QFile wakeFile(wake);
+    ASSERT_TRUE(wakeFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(secondEnded) << "the second copy waited for the busy first one";
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(first.readAll().contains("awake")) << "the second copy did not wait for the first";
 
     ASSERT_TRUE(waitForLine(first, "restored", 20000));
     ASSERT_TRUE(first.waitForFinished(20000));
@@ -68,11 +80,11 @@ TEST(SingleInstance, CopiesOnOtherMachinesDoNotMeet)
 {
     QString a, b;
     {
-        forms::test::TempMachine one;
+        win::testing::TempMachine one;
         a = forms::instanceServerName("QL6LIVE");
     }
     {
-        forms::test::TempMachine two;
+        win::testing::TempMachine two;
         b = forms::instanceServerName("QL6LIVE");
     }
     EXPECT_NE(a, b);

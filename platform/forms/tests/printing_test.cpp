@@ -43,7 +43,7 @@ struct JapaneseForm : forms::Form {
 TEST(Printing, AFormWithJapaneseTextBecomesOnePdfPageInThePrinterFolder)
 {
     FormsCleanup cleanup;
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     auto* f = new JapaneseForm;
     f->show();
     const QString first = forms::printForm(*f);
@@ -84,7 +84,7 @@ TEST(Printing, TheImageShowsOnlyVisibleControlsAsTheyAreDrawnNow)
 TEST(Printing, AFailedJobIsReportedToTheCaller)
 {
     FormsCleanup cleanup;
-    forms::test::TempMachine machine;
+    win::testing::TempMachine machine;
     QFile blocker(QDir(machine.path()).filePath("printer"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();

@@ -39,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto IdleEnd = 2500ms;     // no session, no client: end after this long
+// Tests that wait for the daemon's end may shorten that time (milliseconds).
+const char* const IdleEndVariable = "TEMUX_IDLE_END_MS";
 constexpr auto PollStep = 10ms;      // how often a waiting request looks at the host again
 constexpr int MaxConnPath = 259;
 
@@ -728,6 +730,13 @@ int main(int argc, char** argv)
 
     Daemon daemon(machine);
     std::uint64_t nextId = 1;
+    auto idleEnd = std::chrono::duration_cast<Clock::duration>(IdleEnd);
+    if (const char* v = std::getenv(IdleEndVariable); v && *v) {
+        char* end = nullptr;
+        const long ms = std::strtol(v, &end, 10);
+        if (*end == '\0' && ms >= 0 && ms <= 3600000)
+            idleEnd = std::chrono::milliseconds(ms);
+    }
     auto idleSince = Clock::now();
     bool wasIdle = true;
     for (;;) {
@@ -763,7 +772,7 @@ int main(int argc, char** argv)
             if (!wasIdle)
                 idleSince = Clock::now();
             wasIdle = true;
-            if (Clock::now() - idleSince >= IdleEnd) {
+            if (Clock::now() - idleSince >= idleEnd) {
                 ::unlink(SocketName);
                 ::close(listener);
                 ::unlink(PidName);

@@ -8,6 +8,7 @@
 #include "temuxapi.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -64,6 +65,8 @@ std::filesystem::path daemonPath()
 }
 
 // Starts the daemon detached from this process (its own session, no inherited descriptors).
+// Its standard error goes nowhere, unless TEMUX_DAEMON_STDERR names a file to append it to (the
+// sanitized test run collects the daemon's findings so).
 bool startDaemon(const std::filesystem::path& machine)
 {
     const std::filesystem::path program = daemonPath();
@@ -71,6 +74,8 @@ bool startDaemon(const std::filesystem::path& machine)
         return false;
     std::string prog = program.string();
     std::string dir = machine.string();
+    const char* errors = std::getenv("TEMUX_DAEMON_STDERR");
+    const std::string errorFile = errors ? errors : "";
     char arg1[] = "--machine";
     char* argv[] = {prog.data(), arg1, dir.data(), nullptr};
     pid_t child = ::fork();
@@ -85,6 +90,11 @@ bool startDaemon(const std::filesystem::path& machine)
             ::dup2(null, 0);
             ::dup2(null, 1);
             ::dup2(null, 2);
+        }
+        if (!errorFile.empty()) {
+            int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0)
+                ::dup2(err, 2);
         }
         ::close_range(3, ~0U, 0);
         ::execv(argv[0], argv);

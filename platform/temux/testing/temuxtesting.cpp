@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+
 #ifndef TEMUX_DAEMON_PROGRAM
 #error "TEMUX_DAEMON_PROGRAM must name the built daemon"
 #endif
@@ -28,12 +30,26 @@ bool isDaemonOf(pid_t pid, const std::filesystem::path& machine)
     const std::string expected = std::string("--machine") + '\0' + std::filesystem::absolute(machine).string() + '\0';
     if (cmdline.find(expected) == std::string::npos)
         return false;
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    return running(pid);
 }
 
 }  // namespace
+
+bool running(pid_t pid)
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+        return false;
+    // The state follows the command name in parentheses, which may itself hold a ')'.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    const char state = stat[close + 2];
+    return state != 'Z' && state != 'X';
+}
 
 pid_t daemonPid(const std::filesystem::path& machine)
 {
@@ -72,6 +88,11 @@ bool stopDaemon(const std::filesystem::path& machine, int signal, int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+bool endDaemon(const std::filesystem::path& machine, int graceMs)
+{
+    return stopDaemon(machine, SIGTERM, graceMs) || stopDaemon(machine, SIGKILL, graceMs);
 }
 
 std::filesystem::path daemonProgram()

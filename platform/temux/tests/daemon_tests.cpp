@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -22,6 +21,14 @@
 using namespace temuxtests;
 
 namespace {
+
+// The daemons started while it lives end after a short idle time instead of the usual one.
+struct ShortIdleEnd {
+    ShortIdleEnd() { ::setenv("TEMUX_IDLE_END_MS", "200", 1); }
+    ~ShortIdleEnd() { ::unsetenv("TEMUX_IDLE_END_MS"); }
+    ShortIdleEnd(const ShortIdleEnd&) = delete;
+    ShortIdleEnd& operator=(const ShortIdleEnd&) = delete;
+};
 
 QStringList list(std::initializer_list<const char*> items)
 {
@@ -120,6 +127,7 @@ TEST(Sessions, ConcurrentFirstOpensShareOneDaemon)
 
 TEST(Sessions, DaemonEndsByItselfWhenNothingIsLeft)
 {
+    ShortIdleEnd idle;
     Machine m;
     EXPECT_EQ(probe(list({"open", "close"})), list({"open 0 0 1", "close 0 0"}));
     EXPECT_TRUE(temuxtest::waitDaemonGone(m.dir(), 15000));
@@ -281,9 +289,15 @@ TEST(BadInput, DaemonKilledMidSessionGivesCodesAndAStaleHandleIsRefused)
     // A daemon started again knows nothing of the old session.
     QProcess::startDetached(QString::fromStdString(temuxtest::daemonProgram().string()),
                             {QStringLiteral("--machine"), QString::fromStdString(m.dir().string())});
-    for (int i = 0; i < 500 && temuxtest::daemonPid(m.dir()) == 0; ++i)
+    // Until it answers on its socket.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = temux::connectDaemon(m.dir());
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
         QTest::qWait(10);
-    QTest::qWait(100);
+    }
     EXPECT_EQ(sendText(h, 1, 5, 125, "LOGOFF"), TEMUX_E_HANDLE);
     EXPECT_EQ(disconnect(h), TEMUX_E_HANDLE);
     EXPECT_NE(TemuxSense(h, &code, nullptr, nullptr), 0);
@@ -322,6 +336,7 @@ TEST(BadInput, GarbledRequestsAreDroppedAndTheDaemonGoesOn)
 
 TEST(BadInput, PasswordOfTheLogonLineIsWrittenNowhere)
 {
+    ShortIdleEnd idle;
     Machine m;
     Probe p({QStringLiteral("open"), QStringLiteral("connect:1:SIM"), logonSend(1),
              QStringLiteral("send:1:1:5:125:-1:LOGON HOX,USER1   ,WRONGPW9"), QStringLiteral("recv:1:0:0"),
@@ -414,7 +429,7 @@ TEST(HostSwitches, SlowHostHoldsTheKeyboardUntilItAnswers)
     const int16_t h = loggedOnSession();
     std::string request = "I78";
     request.resize(204, ' ');
-    simhost::setSwitch(m.dir(), "slow", "1500");
+    simhost::setSwitch(m.dir(), "slow", "500");
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), 0);
     EXPECT_EQ(sendText(h, 2, 0, 125, request, 6), TEMUX_E_LOCKED);
     EXPECT_EQ(sendText(h, 1, 0, 125, request, 6), TEMUX_E_TIMEOUT);  // no time to wait for the keyboard
@@ -477,9 +492,44 @@ TEST(BadInput, DaemonLostDuringASendIsNotReportedAsNotSent)
 
 }  // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+// The daemon helper of the tests: an ended process counts as gone at once, reaped or not.
+TEST(DaemonHelper, EndedProcessesCountAsGoneReapedOrNot)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // A child of ours that has ended: reaped by the check.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    for (int i = 0; i < 500 && temuxtest::running(child); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(temuxtest::running(child));
+
+    // A zombie that is not ours: its parent lives on without reaping it.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0)
+            ::_exit(0);
+        (void)!::write(pipeFds[1], &grandchild, sizeof grandchild);
+        ::pause();
+        ::_exit(0);
+    }
+    pid_t zombie = 0;
+    ASSERT_EQ(::read(pipeFds[0], &zombie, sizeof zombie), static_cast<ssize_t>(sizeof zombie));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    for (int i = 0; i < 500 && temuxtest::running(zombie); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(temuxtest::running(zombie));
+    EXPECT_TRUE(temuxtest::running(parent));
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    EXPECT_FALSE(temuxtest::running(parent));
 }
+
+}  // namespace

@@ -26,24 +26,14 @@ static void seedHost(const std::filesystem::path& machine)
     simhost::seedHost(machine, "USER1", HostPassword);
 }
 
-Machine::Machine(const std::string& name)
+Machine::Machine()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary machine");
-    root_ = pattern;
-    dir_ = root_ / "machine";
-    std::filesystem::create_directories(dir_);
-    ::setenv("VELNOR_MACHINE", dir_.c_str(), 1);
-    seedHost(dir_);
+    seedHost(dir());
 }
 
 Machine::~Machine()
 {
-    temuxtest::stopDaemon(dir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    ::unsetenv("VELNOR_MACHINE");
+    temuxtest::stopDaemon(dir());
 }
 
 Probe::Probe(const QStringList& calls, bool gui)

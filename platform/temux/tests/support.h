@@ -3,6 +3,7 @@
 #pragma once
 
 #include "temuxapi.h"
+#include "temp_machine.h"
 #include "temuxtesting.h"
 
 #include <QProcess>
@@ -29,19 +30,19 @@ namespace temuxtests {
 extern const char* const HostPassword;
 std::string logonLine();
 
-// A temporary machine, named in VELNOR_MACHINE while it lives; its daemon is ended with it.
+// A temporary machine (win::testing::TempMachine) with the host account seeded; its daemon is
+// ended with it.
 class Machine {
 public:
-    explicit Machine(const std::string& name = "temux");
+    Machine();
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
-    const std::filesystem::path& dir() const { return dir_; }
-    pid_t daemonPid() const { return temuxtest::daemonPid(dir_); }
+    std::filesystem::path dir() const { return machine_.path(); }
+    pid_t daemonPid() const { return temuxtest::daemonPid(dir()); }
 
 private:
-    std::filesystem::path root_;
-    std::filesystem::path dir_;
+    win::testing::TempMachine machine_;
 };
 
 // The probe program as a process of its own.

@@ -146,7 +146,8 @@ int recordingHook(const QString& text, const QString& title, int style) {
 }
 
 TEST(SystemInformation, SystemMessageBoxGoesThroughTheHookWithTheDefaultTitle) {
-    ASSERT_EQ(win::setSystemMessageBoxHook(nullptr), nullptr);
+    // The test main may have installed the forms toolkit's hook: it comes back at the end.
+    const auto installed = win::setSystemMessageBoxHook(nullptr);
     EXPECT_EQ(win::systemMessageBox(u"no hook"_s, {}, 0), 1) << "without a hook: stderr, OK";
 
     win::setSystemMessageBoxHook(&recordingHook);
@@ -157,7 +158,7 @@ TEST(SystemInformation, SystemMessageBoxGoesThroughTheHookWithTheDefaultTitle) {
     win::systemMessageBox(u"x"_s, u"Setup"_s, 48);
     EXPECT_EQ(lastBox.title, u"Setup"_s);
     EXPECT_EQ(lastBox.style, 48);
-    EXPECT_EQ(win::setSystemMessageBoxHook(nullptr), &recordingHook);
+    EXPECT_EQ(win::setSystemMessageBoxHook(installed), &recordingHook);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 //                       one letter or digit; a leading shift, ctrl or alt holds that modifier
 //     expect frmGAMEN2  the form with the keyboard focus must be this one (its name); the step
 //                       waits up to ten seconds for it, then the run ends with code 3
+//                       (VELNOR_EXPECT_PATIENCE_MS, when set, gives that wait in milliseconds)
 //     shot PATH         saves an image of the whole display as a PNG file at PATH (code 3 when
 //                       it cannot be written)
 //     # ...             a comment; blank lines are skipped

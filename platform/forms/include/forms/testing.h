@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -63,20 +62,6 @@ public:
 private:
     Services previous_;
     std::function<QString(Form&)> previousPrint_;
-};
-
-// A machine directory of the test's own: VELNOR_MACHINE points at a fresh temporary directory
-// for the object's lifetime.
-class TempMachine {
-public:
-    TempMachine();
-    ~TempMachine();
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray previous_;
-    bool hadPrevious_;
 };
 
 // Keys to the control with the logical focus (nothing when none), one press and release.

@@ -4,8 +4,8 @@
 #include "forms/instance.h"
 #include "forms/msgbox.h"
 #include "forms/services.h"
-#include "sessionbridge.h"
-#include "sessionfiles.h"
+#include "session/bridge.h"
+#include "session/files.h"
 #include "win/win.h"
 
 #include <QApplication>

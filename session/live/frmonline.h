@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/form.h"
-#include "sessionbridge.h"
+#include "session/bridge.h"
 #include "txbridge.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace estimate {
+namespace term::estimate {
 
 constexpr int EstimateRows = 8;
 constexpr int EstimateRequestLength = 204;
@@ -74,4 +74,4 @@ constexpr int EstimateRowCaptionLength = 30;
 // Reads the reply from the untrimmed screen text; a short text reads as blanks past its end.
 EstimateReply readEstimateReply(const QString& screenText);
 
-}  // namespace estimate
+}  // namespace term::estimate

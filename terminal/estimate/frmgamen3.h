@@ -3,12 +3,12 @@
 #pragma once
 
 #include "estimate/estimate_records.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "keys/navigation.h"
 
 #include <memory>
 
-namespace term {
+namespace term::estimate {
 
 class FrmGamen3 : public InputScreen {
 public:
@@ -50,7 +50,7 @@ private:
     void buildDesign();
     void buildChain();
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace term
+}  // namespace term::estimate

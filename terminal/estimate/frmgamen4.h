@@ -5,9 +5,9 @@
 #pragma once
 
 #include "estimate/estimate_records.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 
-namespace term {
+namespace term::estimate {
 
 inline const QString EstimatePressF6Text = QStringLiteral("ＰＦ６キーを押してください");
 inline const QString EstimateChooseNextText = QStringLiteral("「６：次画面」を選択してください");
@@ -49,4 +49,4 @@ private:
     void showReply(const estimate::EstimateReply& reply);
 };
 
-}  // namespace term
+}  // namespace term::estimate

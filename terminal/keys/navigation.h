@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace termkeys {
+namespace term::keys {
 
 inline const QString NumberErrorText = QStringLiteral("数値エラー");
 
@@ -114,4 +114,4 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
 };
 
-}  // namespace termkeys
+}  // namespace term::keys

@@ -3,13 +3,13 @@
 // opens the confirmation screen frmGAMEN2.
 #pragma once
 
-#include "navigation.h"
-#include "sales_records.h"
-#include "screenframe.h"
+#include "keys/navigation.h"
+#include "sales/sales_records.h"
+#include "frame/screen_frame.h"
 
 #include <memory>
 
-namespace sales {
+namespace term::sales {
 
 class FrmGamen1 : public term::InputScreen {
 public:
@@ -55,11 +55,7 @@ private:
     void buildDesign();
     void buildChain();
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace sales
-
-namespace term {
-using sales::FrmGamen1;
-}
+}  // namespace term::sales

@@ -4,12 +4,12 @@
 // screen of unshipped sales, estimate inquiry or stock inquiry.
 #pragma once
 
-#include "sales_records.h"
-#include "screenframe.h"
+#include "sales/sales_records.h"
+#include "frame/screen_frame.h"
 
 #include <array>
 
-namespace sales {
+namespace term::sales {
 
 // The texts of the key state the load fixes.
 inline const QString PressF6Text = QStringLiteral("ＰＦ６キーを押してください");
@@ -47,8 +47,4 @@ private:
     void buildDesign();
 };
 
-}  // namespace sales
-
-namespace term {
-using sales::FrmGamen2;
-}
+}  // namespace term::sales

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace sales {
+namespace term::sales {
 
 constexpr int SalesRows = 8;
 constexpr int SalesRequestLength = 204;
@@ -67,4 +67,4 @@ constexpr int ReplyRowLabelLength = 30;
 // Reads the reply from a screen text; positions past its end read as blanks.
 SalesReply readSalesReply(const QString& screenText);
 
-}  // namespace sales
+}  // namespace term::sales

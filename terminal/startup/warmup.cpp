@@ -1,4 +1,4 @@
-#include "warmup.h"
+#include "startup/warmup.h"
 
 #include <fontconfig/fontconfig.h>
 

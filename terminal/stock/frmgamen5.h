@@ -3,13 +3,13 @@
 // frmGAMEN6 on acceptance.
 #pragma once
 
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "keys/navigation.h"
 #include "stock/stock_records.h"
 
 #include <memory>
 
-namespace term {
+namespace term::stock {
 
 class FrmGamen5 : public InputScreen {
 public:
@@ -44,7 +44,7 @@ private:
     // rows' focus rules do nothing then.
     bool printing() const;
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace term
+}  // namespace term::stock

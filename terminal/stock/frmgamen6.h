@@ -4,12 +4,12 @@
 // numbers over to unshipped sales entry, F9 and F10 open an empty estimate or stock inquiry.
 #pragma once
 
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "stock/stock_records.h"
 
 #include <array>
 
-namespace term {
+namespace term::stock {
 
 inline const QString StockChooseNextText = QStringLiteral("「６：次画面」を選択してください");
 inline const QString StockPressKeyText = QStringLiteral("以下のＰＦキーを押して下さい");
@@ -34,4 +34,4 @@ private:
     void buildDesign();
 };
 
-}  // namespace term
+}  // namespace term::stock

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace stock {
+namespace term::stock {
 
 constexpr int StockRows = 4;
 constexpr int StockRequestLength = 204;
@@ -55,4 +55,4 @@ using StockReply = std::array<StockReplyRow, StockRows>;
 // reads as blanks past its end.
 StockReply readStockReply(const QString& screenText);
 
-}  // namespace stock
+}  // namespace term::stock

@@ -1,5 +1,8 @@
 // frmGAMEN3: the estimate inquiry input screen (host job C40). A header of six fields and eight
 // part rows in two blocks; F10 sends the EstimateRequest and opens frmGAMEN4 on acceptance.
+//
+// Layer: the screens (estimate/). Uses the frame and what lies below it; never sales/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "estimate/estimate_records.h"

@@ -5,6 +5,9 @@
 // display; the print is one page of the default printer (one PDF in <machine>/printer/). The
 // screen's own colours, the overlay's removal, the print button and the focus come back on every
 // way out, a failed print included; a failure is then told to the user in one message box.
+//
+// Layer: printing, beside the screens. Uses the frame and what lies below it; never a screen or
+// the program. The program sets it as the frame's print hook (startup/screens.cpp).
 #pragma once
 
 #include "forms/form.h"

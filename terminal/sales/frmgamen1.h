@@ -1,6 +1,9 @@
 // frmGAMEN1: the unshipped sales input screen (host job A01). A header of nine fields and eight
 // part rows in two blocks of four; F10 sends the SalesRequest and, once the host accepts it,
 // opens the confirmation screen frmGAMEN2.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "keys/navigation.h"

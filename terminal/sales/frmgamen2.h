@@ -2,6 +2,9 @@
 // reply to the accepted SalesRequest by fixed positions of the screen text; F6 starts the next
 // entry (a DUP code given, or linked part numbers pending), F8, F9 and F10 switch to the input
 // screen of unshipped sales, estimate inquiry or stock inquiry.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "sales/sales_records.h"

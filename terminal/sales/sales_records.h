@@ -1,6 +1,9 @@
 // The records of host job A01 (unshipped sales, normal): the 204-character request that the input
 // screen frmGAMEN1 sends, and the fixed positions of the reply screen that the confirmation screen
 // frmGAMEN2 shows. Pure functions on texts; positions are 1-based characters of the decoded text.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,9 @@
 // frmGAMEN5: the stock inquiry input screen (host job I78, simple company-wide stock inquiry).
 // Four rows of an M code and a three-segment part number; F10 sends the StockRequest and opens
 // frmGAMEN6 on acceptance.
+//
+// Layer: the screens (stock/). Uses the frame and what lies below it; never sales/, estimate/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "frame/screen_frame.h"

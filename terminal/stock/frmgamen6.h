@@ -2,6 +2,9 @@
 // numbers of the request one row: the part number, its alternative, the fields under the column
 // heads and 24 branch cells. F6 goes on to the next page of linked part numbers, F8 hands the part
 // numbers over to unshipped sales entry, F9 and F10 open an empty estimate or stock inquiry.
+//
+// Layer: the screens (stock/). Uses the frame and what lies below it; never sales/, estimate/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "frame/screen_frame.h"

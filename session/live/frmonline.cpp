@@ -18,7 +18,7 @@
 #include <cstring>
 #include <memory>
 
-namespace ql6live {
+namespace session::live {
 namespace {
 
 const QString BoxTitle = QStringLiteral("TEMUX");
@@ -243,4 +243,4 @@ void FrmOnline::leave(int code)
     forms::end(code);
 }
 
-}  // namespace ql6live
+}  // namespace session::live

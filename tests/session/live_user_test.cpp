@@ -70,7 +70,7 @@ TEST_P(Ql6LiveUser, ClosesTheEmulatorScreen)
     });
     user.start(50);
 
-    QPointer<ql6live::FrmOnline> form = new ql6live::FrmOnline;
+    QPointer<live::FrmOnline> form = new live::FrmOnline;
     form->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form || !form->loaded(); }, 20000));
     user.stop();

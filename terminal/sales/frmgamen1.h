@@ -6,9 +6,9 @@
 // printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
+#include "frame/screen_frame.h"
 #include "keys/navigation.h"
 #include "sales/sales_records.h"
-#include "frame/screen_frame.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "sales/frmgamen2.h"
 
-#include "sales/frmgamen1.h"
 #include "linked/linked_parts.h"
+#include "sales/frmgamen1.h"
 #include "state/fields.h"
 #include "state/terminal_state.h"
 

@@ -7,8 +7,8 @@
 // printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
-#include "sales/sales_records.h"
 #include "frame/screen_frame.h"
+#include "sales/sales_records.h"
 
 #include <array>
 

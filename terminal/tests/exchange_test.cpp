@@ -1,8 +1,8 @@
 // The job-screen wait and the transaction exchange, call by call, with a recording bridge.
 #include "host/exchange.h"
 #include "session/files.h"
-#include "tests/fake_bridge.h"
 #include "temp_machine.h"
+#include "tests/fake_bridge.h"
 
 #include "forms/testing.h"
 

@@ -1,11 +1,11 @@
 // The screen frame on real widgets (offscreen): designs, look, scaling, stamp, print button,
 // busy guard, function keys, screen change, and the start-up that opens the first screen.
-#include "tests/fake_bridge.h"
-#include "session/files.h"
 #include "frame/screen_frame.h"
+#include "session/files.h"
 #include "startup/screens.h"
 #include "startup/startup.h"
 #include "temp_machine.h"
+#include "tests/fake_bridge.h"
 #include "tests/terminal_settings.h"
 
 #include "forms/focus.h"

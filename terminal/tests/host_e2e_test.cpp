@@ -1,13 +1,13 @@
 // The terminal's start-up and host exchange against the real bridge, temux daemon and simulated
 // host in an installed temporary machine; the screens are real widgets (offscreen) in this
 // process. A tap in front of the library bridge lists every call the terminal makes.
-#include "tests/fake_bridge.h"
-#include "session/files.h"
 #include "frame/screen_frame.h"
 #include "installed_machine.h"
+#include "session/files.h"
 #include "simhost.h"
 #include "startup/screens.h"
 #include "startup/startup.h"
+#include "tests/fake_bridge.h"
 #include "tests/terminal_settings.h"
 
 #include "forms/testing.h"

@@ -1,9 +1,9 @@
 // Start-up and logon on real files of a temporary machine, with a recording bridge.
-#include "tests/fake_bridge.h"
-#include "session/files.h"
-#include "linked/linked_parts.h"
 #include "host/logon.h"
+#include "linked/linked_parts.h"
+#include "session/files.h"
 #include "startup/startup.h"
+#include "tests/fake_bridge.h"
 #include "tests/terminal_settings.h"
 
 #include "forms/testing.h"

@@ -1,9 +1,9 @@
 // The terminal's settings and hand-over files in a test machine.
 #pragma once
 
-#include "temp_machine.h"
 #include "session/files.h"
 #include "state/terminal_state.h"
+#include "temp_machine.h"
 
 #include <QString>
 #include <QStringList>

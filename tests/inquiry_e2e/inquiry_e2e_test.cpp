@@ -6,17 +6,17 @@
 //
 // With VELNOR_SHOTS naming a folder, the confirmation screens are also saved there as pictures
 // (run under Xvfb with QT_QPA_PLATFORM=xcb for what a user sees).
-#include "sales/frmgamen1.h"
-#include "sales/frmgamen2.h"
 #include "estimate/frmgamen3.h"
 #include "estimate/frmgamen4.h"
-#include "stock/frmgamen5.h"
-#include "stock/frmgamen6.h"
 #include "installed_machine.h"
+#include "sales/frmgamen1.h"
+#include "sales/frmgamen2.h"
 #include "simhost.h"
 #include "startup/screens.h"
 #include "startup/startup.h"
 #include "state/terminal_state.h"
+#include "stock/frmgamen5.h"
+#include "stock/frmgamen6.h"
 
 #include <forms/testing.h>
 

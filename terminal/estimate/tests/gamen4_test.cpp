@@ -1,10 +1,10 @@
 // frmGAMEN4 on the offscreen platform: every reply field at its position, the key states, the
 // next entry with DUP codes "a" and "b", the hand-over to unshipped sales and the switches.
-#include "sales/frmgamen1.h"
 #include "estimate/frmgamen3.h"
 #include "estimate/frmgamen4.h"
-#include "stock/frmgamen5.h"
 #include "estimate/tests/inquiry_fixture.h"
+#include "sales/frmgamen1.h"
+#include "stock/frmgamen5.h"
 
 namespace term::estimate {
 namespace {

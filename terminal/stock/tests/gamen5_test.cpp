@@ -1,11 +1,11 @@
 // frmGAMEN5 and frmGAMEN6 on the offscreen platform: the typed stock request, the page store, the
 // linked pages, every reply field with the 24 branch cells, the hand-over with quantity 1, cancel,
 // the field chain and its guard while a print runs.
-#include "sales/frmgamen1.h"
 #include "estimate/frmgamen3.h"
+#include "estimate/tests/inquiry_fixture.h"
+#include "sales/frmgamen1.h"
 #include "stock/frmgamen5.h"
 #include "stock/frmgamen6.h"
-#include "estimate/tests/inquiry_fixture.h"
 
 namespace term::stock {
 namespace {

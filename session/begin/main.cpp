@@ -2,8 +2,8 @@
 // other programs and connects it to the host. No window: only its message boxes.
 #include "forms/application.h"
 #include "forms/msgbox.h"
-#include "sessionbridge.h"
-#include "sessionfiles.h"
+#include "session/bridge.h"
+#include "session/files.h"
 #include "txbridge.h"
 #include "win/win.h"
 

@@ -4,8 +4,8 @@
 #include "forms/instance.h"
 #include "forms/msgbox.h"
 #include "forms/services.h"
-#include "sessionbridge.h"
-#include "sessionfiles.h"
+#include "session/bridge.h"
+#include "session/files.h"
 #include "win/win.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <memory>
 
-namespace ql6live {
+namespace session::live {
 namespace {
 
 const QString BoxTitle = QStringLiteral("TEMUX");
@@ -243,4 +243,4 @@ void FrmOnline::leave(int code)
     forms::end(code);
 }
 
-}  // namespace ql6live
+}  // namespace session::live

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "forms/form.h"
-#include "sessionbridge.h"
+#include "session/bridge.h"
 #include "txbridge.h"
 
 #include <QString>
 
-namespace ql6live {
+namespace session::live {
 
 class FrmOnline : public forms::Form {
 public:
@@ -51,4 +51,4 @@ private:
 // The exit code of the program's last form (kept after the form is gone).
 int lastExitCode();
 
-}  // namespace ql6live
+}  // namespace session::live

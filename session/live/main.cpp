@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
         QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [] {
-            ql6live::FrmOnline::endedFromOutside();
+            session::live::FrmOnline::endedFromOutside();
             ::_exit(128 + int(signalSeen));
         });
         struct sigaction action {};
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
             ::sigaction(s, &action, nullptr);
     }
 
-    (new ql6live::FrmOnline)->show();
+    (new session::live::FrmOnline)->show();
     const int code = app.exec();
-    return code != 0 ? code : ql6live::lastExitCode();
+    return code != 0 ? code : session::live::lastExitCode();
 }

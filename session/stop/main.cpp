@@ -1,8 +1,8 @@
 // QL6STOP: ends the working day's host session: disconnects it from the host, closes it and
 // clears both markers. No window; it shows nothing, not even on failure, and always clears the
 // markers. The exit status is 0 when every step could be carried out, 1 otherwise.
-#include "sessionbridge.h"
-#include "sessionfiles.h"
+#include "session/bridge.h"
+#include "session/files.h"
 #include "txbridge.h"
 #include "win/win.h"
 

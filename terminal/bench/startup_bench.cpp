@@ -2,9 +2,10 @@
 // with the logon done (offscreen, against the simulated host), beside the start of a minimal Qt
 // Widgets program that shows one empty window. Both run as processes, in turns, in one run.
 //
-//   term_startup_bench [runs]     (default 15)
+//   velnor_term_startup_bench [runs]     (default 15)
 #include "installed_machine.h"
-#include "terminalstate.h"
+#include "session/files.h"
+#include "state/terminal_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,17 +60,17 @@ int main(int argc, char** argv)
     m.writeFile(term::paths::Setup, {QStringLiteral("00001") + QString(45, u'0')});
     m.writeFile(term::paths::Logon, {QStringLiteral("LOGN") + fixed(o.hostUser, 8) + fixed(o.hostPassword, 8)});
     m.writeFile(term::paths::Delay, {QStringLiteral("5")});
-    m.writeFile(term::paths::Handle, {QStringLiteral(" %1 ").arg(handle)});
+    m.writeFile(session::HandleFile, {QStringLiteral(" %1 ").arg(handle)});
 
     QProcessEnvironment env = m.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     std::vector<double> term, empty;
     for (int i = 0; i < runs + 1; ++i) {
-        m.writeFile(term::paths::RunMarker, {QStringLiteral(" ")});
+        m.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
         m.writeFile(term::paths::Interface, {fixed(QStringLiteral("C40"), 20) + QStringLiteral("1ABCDEFGHIJKLMN00002")});
-        const double t = timeProgram(dir + QStringLiteral("/term_startup"), env);
-        const double e = timeProgram(dir + QStringLiteral("/empty_window"), env);
+        const double t = timeProgram(dir + QStringLiteral("/velnor_term_startup"), env);
+        const double e = timeProgram(dir + QStringLiteral("/velnor_empty_window"), env);
         if (t < 0 || e < 0) return 1;
         if (i == 0) continue;  // the first run warms the caches
         term.push_back(t);

@@ -8,6 +8,7 @@
 //
 // The host account is USER01 / PASS01, as LOGON.FIL names it. The part numbers are parts of the
 // simulated host's sample that are still sold, with the quantities 1, 2, 3 ...
+#include "session/bridge.h"
 #include "simhost.h"
 
 #include <win/win.h>
@@ -58,7 +59,7 @@ void makeMachine(const fs::path& bridge)
     // The bridge where the programs load it, and the emulator's connection file.
     if (bridge.empty() || !fs::exists(bridge))
         throw std::runtime_error("the bridge library is missing: " + bridge.string());
-    fs::copy_file(bridge, win::resolve(QStringLiteral("C:\\VELNOR\\APLI\\TXBRIDGE.dll"), win::Access::Write),
+    fs::copy_file(bridge, win::resolve(session::BridgePath, win::Access::Write),
                   fs::copy_options::overwrite_existing);
     win::writeLines(QStringLiteral("C:\\TEMUX\\EMU.emd"), {QStringLiteral("[TEMUX]"), QStringLiteral("ConnPathName=SIM")});
 

@@ -1,8 +1,8 @@
-#include "estimate_records.h"
+#include "estimate/estimate_records.h"
 
 #include "state/fields.h"
 
-namespace estimate {
+namespace term::estimate {
 
 namespace {
 constexpr auto put = term::putField;
@@ -62,4 +62,4 @@ EstimateReply readEstimateReply(const QString& screenText)
     return reply;
 }
 
-}  // namespace estimate
+}  // namespace term::estimate

@@ -1,13 +1,16 @@
 // The host records of job C40, estimate inquiry: the 204-character request that the input screen
 // frmGAMEN3 sends, and the fields that the confirmation screen frmGAMEN4 reads from the reply
 // screen. Pure functions over texts; positions are 1-based characters of the screen text.
+//
+// Layer: the screens (estimate/). Uses the frame and what lies below it; never sales/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include <QString>
 
 #include <array>
 
-namespace estimate {
+namespace term::estimate {
 
 constexpr int EstimateRows = 8;
 constexpr int EstimateRequestLength = 204;
@@ -74,4 +77,4 @@ constexpr int EstimateRowCaptionLength = 30;
 // Reads the reply from the untrimmed screen text; a short text reads as blanks past its end.
 EstimateReply readEstimateReply(const QString& screenText);
 
-}  // namespace estimate
+}  // namespace term::estimate

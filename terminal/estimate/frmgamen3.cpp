@@ -1,9 +1,9 @@
-#include "frmgamen3.h"
+#include "estimate/frmgamen3.h"
 
-#include "linkedparts.h"
-#include "terminalstate.h"
+#include "linked/linked_parts.h"
+#include "state/terminal_state.h"
 
-namespace term {
+namespace term::estimate {
 
 namespace {
 
@@ -101,11 +101,11 @@ void FrmGamen3::buildDesign()
 
 void FrmGamen3::buildChain()
 {
-    const termkeys::ScreenActions actions = navigationActions(true);
-    navigation_ = std::make_unique<termkeys::Navigation>(actions);
+    const term::keys::ScreenActions actions = navigationActions(true);
+    navigation_ = std::make_unique<term::keys::Navigation>(actions);
 
-    using termkeys::Field;
-    using Target = termkeys::Target;
+    using term::keys::Field;
+    using Target = term::keys::Target;
     const auto to = [](forms::Control* c) -> Target { return [c]() -> forms::Control* { return c; }; };
     forms::CommandButton* exe = actions.execute;
     forms::TextBox* dup = txtDup;
@@ -152,7 +152,7 @@ void FrmGamen3::buildChain()
 
         Field f1 = field(h1, 5, to(h2), m);
         f1.noAdvanceWhenLocked = true;
-        f1.caret = termkeys::CaretRule::None;  // no focus rule
+        f1.caret = term::keys::CaretRule::None;  // no focus rule
         navigation_->add(f1);
 
         Field f2 = field(h2, 5, to(h3), h1);
@@ -218,4 +218,4 @@ void FrmGamen3::onCancel()
     cancelEntry({txtUsercode, txtRate, txtSelect, txtRemake, txtKyoten, txtDup}, *txtUsercode);
 }
 
-}  // namespace term
+}  // namespace term::estimate

@@ -1,14 +1,17 @@
 // frmGAMEN3: the estimate inquiry input screen (host job C40). A header of six fields and eight
 // part rows in two blocks; F10 sends the EstimateRequest and opens frmGAMEN4 on acceptance.
+//
+// Layer: the screens (estimate/). Uses the frame and what lies below it; never sales/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "estimate/estimate_records.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "keys/navigation.h"
 
 #include <memory>
 
-namespace term {
+namespace term::estimate {
 
 class FrmGamen3 : public InputScreen {
 public:
@@ -50,7 +53,7 @@ private:
     void buildDesign();
     void buildChain();
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace term
+}  // namespace term::estimate

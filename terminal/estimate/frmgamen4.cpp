@@ -1,10 +1,10 @@
-#include "frmgamen4.h"
+#include "estimate/frmgamen4.h"
 
 #include "estimate/frmgamen3.h"
-#include "linkedparts.h"
-#include "terminalstate.h"
+#include "linked/linked_parts.h"
+#include "state/terminal_state.h"
 
-namespace term {
+namespace term::estimate {
 
 namespace {
 
@@ -197,4 +197,4 @@ void FrmGamen4::onSales() { handOverToSales(estimate::EstimateRows); }
 void FrmGamen4::onEstimate() { openEmpty(ScreenId::Gamen3); }
 void FrmGamen4::onStock() { openEmpty(ScreenId::Gamen5); }
 
-}  // namespace term
+}  // namespace term::estimate

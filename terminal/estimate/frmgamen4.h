@@ -2,12 +2,15 @@
 // accepted EstimateRequest: header, the two totals and eight detail rows. F6 starts the next
 // estimate (a DUP code given, or linked part numbers pending), F8 hands the part numbers over to
 // unshipped sales entry, F9 and F10 open an empty estimate or stock inquiry.
+//
+// Layer: the screens (estimate/). Uses the frame and what lies below it; never sales/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include "estimate/estimate_records.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 
-namespace term {
+namespace term::estimate {
 
 inline const QString EstimatePressF6Text = QStringLiteral("ＰＦ６キーを押してください");
 inline const QString EstimateChooseNextText = QStringLiteral("「６：次画面」を選択してください");
@@ -49,4 +52,4 @@ private:
     void showReply(const estimate::EstimateReply& reply);
 };
 
-}  // namespace term
+}  // namespace term::estimate

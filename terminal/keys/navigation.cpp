@@ -1,4 +1,4 @@
-#include "navigation.h"
+#include "keys/navigation.h"
 
 #include "state/fields.h"
 #include "win/win.h"
@@ -10,9 +10,7 @@
 
 #include <cmath>
 
-namespace termkeys {
-
-using term::trimBlanks;
+namespace term::keys {
 
 bool isSingleByteCharacter(int code)
 {
@@ -173,4 +171,4 @@ void Navigation::lostFocus(const Field& f)
     f.box->setFocus();
 }
 
-}  // namespace termkeys
+}  // namespace term::keys

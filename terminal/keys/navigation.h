@@ -10,6 +10,8 @@
 // All of it lives in four events of each text box: Change, GotFocus, KeyDown and (quantities only)
 // LostFocus. The rules keep no state of their own; the chain entries are functions so that a next
 // or previous field can depend on the lock states at the time of the move.
+//
+// Layer: keys. Uses state/ and the forms toolkit only; the frame and the screens use it.
 #pragma once
 
 #include <forms/controls.h>
@@ -20,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace termkeys {
+namespace term::keys {
 
 inline const QString NumberErrorText = QStringLiteral("数値エラー");
 
@@ -114,4 +116,4 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
 };
 
-}  // namespace termkeys
+}  // namespace term::keys

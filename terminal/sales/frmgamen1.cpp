@@ -1,9 +1,9 @@
-#include "frmgamen1.h"
+#include "sales/frmgamen1.h"
 
-#include "linkedparts.h"
-#include "terminalstate.h"
+#include "linked/linked_parts.h"
+#include "state/terminal_state.h"
 
-namespace sales {
+namespace term::sales {
 
 namespace {
 
@@ -128,12 +128,12 @@ void FrmGamen1::buildDesign()
 
 void FrmGamen1::buildChain()
 {
-    const termkeys::ScreenActions actions = navigationActions(true);
-    navigation_ = std::make_unique<termkeys::Navigation>(actions);
+    const term::keys::ScreenActions actions = navigationActions(true);
+    navigation_ = std::make_unique<term::keys::Navigation>(actions);
 
-    using termkeys::CaretRule;
-    using termkeys::Field;
-    using termkeys::Target;
+    using term::keys::CaretRule;
+    using term::keys::Field;
+    using term::keys::Target;
     const auto to = [](forms::Control* c) -> Target { return [c]() -> forms::Control* { return c; }; };
     forms::TextBox* dup = txtDUP;
     forms::TextBox* remake2 = txtRemake2;
@@ -295,4 +295,4 @@ void FrmGamen1::onCancel()
                 *txtUsercode);
 }
 
-}  // namespace sales
+}  // namespace term::sales

@@ -1,15 +1,18 @@
 // frmGAMEN1: the unshipped sales input screen (host job A01). A header of nine fields and eight
 // part rows in two blocks of four; F10 sends the SalesRequest and, once the host accepts it,
 // opens the confirmation screen frmGAMEN2.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
-#include "navigation.h"
-#include "sales_records.h"
-#include "screenframe.h"
+#include "frame/screen_frame.h"
+#include "keys/navigation.h"
+#include "sales/sales_records.h"
 
 #include <memory>
 
-namespace sales {
+namespace term::sales {
 
 class FrmGamen1 : public term::InputScreen {
 public:
@@ -55,11 +58,7 @@ private:
     void buildDesign();
     void buildChain();
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace sales
-
-namespace term {
-using sales::FrmGamen1;
-}
+}  // namespace term::sales

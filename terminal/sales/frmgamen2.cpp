@@ -1,11 +1,11 @@
-#include "frmgamen2.h"
+#include "sales/frmgamen2.h"
 
-#include "frmgamen1.h"
-#include "linkedparts.h"
+#include "linked/linked_parts.h"
+#include "sales/frmgamen1.h"
 #include "state/fields.h"
-#include "terminalstate.h"
+#include "state/terminal_state.h"
 
-namespace sales {
+namespace term::sales {
 
 namespace {
 
@@ -57,7 +57,6 @@ const RowColumn RowColumns[ReplyRowFieldCount] = {
     {"lblN", u"N", "lblNL", 8790, 135, forms::align::Center},
     {"lblTdyi", u"TDYI", "lblTDYIL", 8970, 495, forms::align::Center},
 };
-using term::trimBlanks;
 
 }  // namespace
 
@@ -206,4 +205,4 @@ void FrmGamen2::onSales() { openEmpty(term::ScreenId::Gamen1); }
 void FrmGamen2::onEstimate() { openEmpty(term::ScreenId::Gamen3); }
 void FrmGamen2::onStock() { openEmpty(term::ScreenId::Gamen5); }
 
-}  // namespace sales
+}  // namespace term::sales

@@ -2,14 +2,17 @@
 // reply to the accepted SalesRequest by fixed positions of the screen text; F6 starts the next
 // entry (a DUP code given, or linked part numbers pending), F8, F9 and F10 switch to the input
 // screen of unshipped sales, estimate inquiry or stock inquiry.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
-#include "sales_records.h"
-#include "screenframe.h"
+#include "frame/screen_frame.h"
+#include "sales/sales_records.h"
 
 #include <array>
 
-namespace sales {
+namespace term::sales {
 
 // The texts of the key state the load fixes.
 inline const QString PressF6Text = QStringLiteral("ＰＦ６キーを押してください");
@@ -47,8 +50,4 @@ private:
     void buildDesign();
 };
 
-}  // namespace sales
-
-namespace term {
-using sales::FrmGamen2;
-}
+}  // namespace term::sales

@@ -1,10 +1,10 @@
-#include "sales_records.h"
+#include "sales/sales_records.h"
 
 #include "state/fields.h"
 
 #include <win/win.h>
 
-namespace sales {
+namespace term::sales {
 
 namespace {
 
@@ -76,4 +76,4 @@ SalesReply readSalesReply(const QString& screenText)
     return reply;
 }
 
-}  // namespace sales
+}  // namespace term::sales

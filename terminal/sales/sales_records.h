@@ -1,13 +1,16 @@
 // The records of host job A01 (unshipped sales, normal): the 204-character request that the input
 // screen frmGAMEN1 sends, and the fixed positions of the reply screen that the confirmation screen
 // frmGAMEN2 shows. Pure functions on texts; positions are 1-based characters of the decoded text.
+//
+// Layer: the screens (sales/). Uses the frame and what lies below it; never estimate/, stock/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include <QString>
 
 #include <array>
 
-namespace sales {
+namespace term::sales {
 
 constexpr int SalesRows = 8;
 constexpr int SalesRequestLength = 204;
@@ -67,4 +70,4 @@ constexpr int ReplyRowLabelLength = 30;
 // Reads the reply from a screen text; positions past its end read as blanks.
 SalesReply readSalesReply(const QString& screenText);
 
-}  // namespace sales
+}  // namespace term::sales

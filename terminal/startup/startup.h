@@ -1,7 +1,11 @@
-// The terminal's start-up: the entry Main, and the logon that the first input screen's load runs.
+// The terminal's start-up: the entry Main.
+//
+// Layer: the program (startup/). May use every folder below it: state/, keys/, linked/, host/,
+// frame/, the screens (sales/, estimate/, stock/) and printing/. Nothing includes it but the
+// program's own files, the benchmark and the tests.
 #pragma once
 
-#include "exchange.h"
+#include "frame/screen_frame.h"
 
 #include <QDateTime>
 
@@ -19,9 +23,5 @@ ScreenId screenOfJob(const QString& jobCode);
 
 // The line of the double-operation log for a moment.
 QString onCheckLine(const QDateTime& when);
-
-// Reads the settings, consumes the hand-over file, takes over the session handle, loads the
-// linked part numbers and logs on; once per run (while RunMarker is "1").
-void LogonToHost();
 
 }  // namespace term

@@ -1,4 +1,4 @@
-#include "warmup.h"
+#include "startup/warmup.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -10,7 +10,7 @@ struct FontWarmUp::Impl {
     std::thread thread;
 };
 
-FontWarmUp::FontWarmUp() : impl_(new Impl)
+FontWarmUp::FontWarmUp() : impl_(std::make_unique<Impl>())
 {
     try {
         impl_->thread = std::thread([] { FcInit(); });
@@ -19,11 +19,7 @@ FontWarmUp::FontWarmUp() : impl_(new Impl)
     }
 }
 
-FontWarmUp::~FontWarmUp()
-{
-    wait();
-    delete impl_;
-}
+FontWarmUp::~FontWarmUp() { wait(); }
 
 void FontWarmUp::wait()
 {

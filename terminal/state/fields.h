@@ -1,4 +1,6 @@
 // Fixed fields of the host's records and screens: 1-based positions, blank-padded texts.
+//
+// Layer: state (see terminal_state.h).
 #pragma once
 
 #include <QString>

@@ -1,9 +1,9 @@
-#include "frmgamen5.h"
+#include "stock/frmgamen5.h"
 
-#include "linkedparts.h"
-#include "terminalstate.h"
+#include "linked/linked_parts.h"
+#include "state/terminal_state.h"
 
-namespace term {
+namespace term::stock {
 
 namespace {
 
@@ -61,11 +61,11 @@ bool FrmGamen5::printing() const
 
 void FrmGamen5::buildChain()
 {
-    const termkeys::ScreenActions actions = navigationActions(false);
-    navigation_ = std::make_unique<termkeys::Navigation>(actions);
+    const term::keys::ScreenActions actions = navigationActions(false);
+    navigation_ = std::make_unique<term::keys::Navigation>(actions);
 
-    using termkeys::Field;
-    using Target = termkeys::Target;
+    using term::keys::Field;
+    using Target = term::keys::Target;
     const auto to = [](forms::Control* c) -> Target { return [c]() -> forms::Control* { return c; }; };
     forms::CommandButton* exe = actions.execute;
 
@@ -148,4 +148,4 @@ void FrmGamen5::onCancel()
     cancelEntry({}, (*txtM)(1));
 }
 
-}  // namespace term
+}  // namespace term::stock

@@ -1,15 +1,18 @@
 // frmGAMEN5: the stock inquiry input screen (host job I78, simple company-wide stock inquiry).
 // Four rows of an M code and a three-segment part number; F10 sends the StockRequest and opens
 // frmGAMEN6 on acceptance.
+//
+// Layer: the screens (stock/). Uses the frame and what lies below it; never sales/, estimate/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "keys/navigation.h"
 #include "stock/stock_records.h"
 
 #include <memory>
 
-namespace term {
+namespace term::stock {
 
 class FrmGamen5 : public InputScreen {
 public:
@@ -44,7 +47,7 @@ private:
     // rows' focus rules do nothing then.
     bool printing() const;
 
-    std::unique_ptr<termkeys::Navigation> navigation_;
+    std::unique_ptr<term::keys::Navigation> navigation_;
 };
 
-}  // namespace term
+}  // namespace term::stock

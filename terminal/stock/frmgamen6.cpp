@@ -1,9 +1,9 @@
-#include "frmgamen6.h"
+#include "stock/frmgamen6.h"
 
-#include "linkedparts.h"
-#include "terminalstate.h"
+#include "linked/linked_parts.h"
+#include "state/terminal_state.h"
 
-namespace term {
+namespace term::stock {
 
 namespace {
 
@@ -102,4 +102,4 @@ void FrmGamen6::onSales() { handOverToSales(stock::StockRows); }
 void FrmGamen6::onEstimate() { openEmpty(ScreenId::Gamen3); }
 void FrmGamen6::onStock() { openEmpty(ScreenId::Gamen5); }
 
-}  // namespace term
+}  // namespace term::stock

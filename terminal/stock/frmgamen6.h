@@ -2,14 +2,17 @@
 // numbers of the request one row: the part number, its alternative, the fields under the column
 // heads and 24 branch cells. F6 goes on to the next page of linked part numbers, F8 hands the part
 // numbers over to unshipped sales entry, F9 and F10 open an empty estimate or stock inquiry.
+//
+// Layer: the screens (stock/). Uses the frame and what lies below it; never sales/, estimate/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "stock/stock_records.h"
 
 #include <array>
 
-namespace term {
+namespace term::stock {
 
 inline const QString StockChooseNextText = QStringLiteral("「６：次画面」を選択してください");
 inline const QString StockPressKeyText = QStringLiteral("以下のＰＦキーを押して下さい");
@@ -34,4 +37,4 @@ private:
     void buildDesign();
 };
 
-}  // namespace term
+}  // namespace term::stock

@@ -1,8 +1,8 @@
-#include "stock_records.h"
+#include "stock/stock_records.h"
 
 #include "state/fields.h"
 
-namespace stock {
+namespace term::stock {
 
 namespace {
 
@@ -10,7 +10,6 @@ constexpr int MainWidths[11] = {1, 14, 23, 7, 1, 2, 1, 5, 5, 1, 8};
 
 constexpr auto put = term::putField;
 constexpr auto slice = term::sliceField;
-using term::trimBlanks;
 
 }  // namespace
 
@@ -64,4 +63,4 @@ StockReply readStockReply(const QString& screenText)
     return reply;
 }
 
-}  // namespace stock
+}  // namespace term::stock

@@ -1,13 +1,16 @@
 // The host records of job I78, company-wide stock inquiry: the 204-character request that the input
 // screen frmGAMEN5 sends, and the 4 x 35 fields that the confirmation screen frmGAMEN6 reads from
 // the reply screen. Pure functions over texts; positions are 1-based characters.
+//
+// Layer: the screens (stock/). Uses the frame and what lies below it; never sales/, estimate/,
+// printing/ or the program: other screens are opened by their ScreenId.
 #pragma once
 
 #include <QString>
 
 #include <array>
 
-namespace stock {
+namespace term::stock {
 
 constexpr int StockRows = 4;
 constexpr int StockRequestLength = 204;
@@ -55,4 +58,4 @@ using StockReply = std::array<StockReplyRow, StockRows>;
 // reads as blanks past its end.
 StockReply readStockReply(const QString& screenText);
 
-}  // namespace stock
+}  // namespace term::stock

@@ -1,7 +1,7 @@
 // The terminal's text rules: wait value, reply status, logon line and error text, log line.
-#include "exchange.h"
-#include "linkedparts.h"
-#include "startup.h"
+#include "host/exchange.h"
+#include "linked/linked_parts.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 

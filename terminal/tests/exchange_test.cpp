@@ -1,7 +1,8 @@
 // The job-screen wait and the transaction exchange, call by call, with a recording bridge.
-#include "exchange.h"
-#include "fake_bridge.h"
+#include "host/exchange.h"
+#include "session/files.h"
 #include "temp_machine.h"
+#include "tests/fake_bridge.h"
 
 #include "forms/testing.h"
 
@@ -124,7 +125,7 @@ TEST_F(Exchange, NoJobScreenEverIsBoundedThenTheRelogonBox)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("ホストの業務画面が表示されません。"));
     EXPECT_EQ(boxes.boxes()[0].style, 4117);
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("ファイルエラー"));
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(Exchange, RefusedRelogonRetryRepeatsTheWholeSequence)
@@ -340,20 +341,20 @@ TEST_F(Exchange, BusyGuardAndEstimateNote)
 
 TEST_F(Exchange, ReturnToHostMenu)
 {
-    win::writeLine(paths::RunMarker, QStringLiteral("1"));
+    win::writeLine(session::RunMarkerFile, QStringLiteral("1"));
     host.sendCodes = {0x11};
     ReturnToHostMenu();
     EXPECT_EQ(host.briefs(), QStringList{QStringLiteral("send 1/10 key 243 -1 []")});
     EXPECT_EQ(host.calls[0].length, 0);
     EXPECT_EQ(st.CompletionCode, 0);
     EXPECT_EQ(st.RunMarker, QStringLiteral(" "));
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 
     // A bridge that cannot be reached still releases the marker.
-    win::writeLine(paths::RunMarker, QStringLiteral("1"));
+    win::writeLine(session::RunMarkerFile, QStringLiteral("1"));
     host.throwOnCall = true;
     ReturnToHostMenu();
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(Exchange, DoubleByteRequestIsSentWithLength204)

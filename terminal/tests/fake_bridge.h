@@ -2,8 +2,8 @@
 // scripted completion codes and host screens.
 #pragma once
 
-#include "exchange.h"
-#include "qt_print.h"
+#include "host/exchange.h"
+#include "tests/qt_print.h"
 #include "win/win.h"
 
 #include <QString>

@@ -1,10 +1,12 @@
 // The screen frame on real widgets (offscreen): designs, look, scaling, stamp, print button,
 // busy guard, function keys, screen change, and the start-up that opens the first screen.
-#include "fake_bridge.h"
-#include "frame/screenframe.h"
-#include "startup.h"
+#include "frame/screen_frame.h"
+#include "session/files.h"
+#include "startup/screens.h"
+#include "startup/startup.h"
 #include "temp_machine.h"
-#include "terminal_settings.h"
+#include "tests/fake_bridge.h"
+#include "tests/terminal_settings.h"
 
 #include "forms/focus.h"
 #include "forms/testing.h"
@@ -26,6 +28,7 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        installScreens();
         resetTerminal();
         st.RunMarker = QStringLiteral("3");  // logon and job-screen wait are done
         st.WaitValue = 10;
@@ -266,7 +269,7 @@ TEST_F(Frame, JobNotStartedLeavesOnlyPrintAndMenuKeys)
     forms::test::pressKey(*s->button(Role::Print), Qt::Key_F3);
     EXPECT_EQ(host.briefs().last(), QStringLiteral("send 1/10 key 243 -1 []"));
     EXPECT_EQ(services.ends.size(), 1u);
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(Frame, MenuWarnsOnceWhileLinkedPartsArePending)
@@ -293,7 +296,7 @@ TEST_F(Frame, StartUpOpensTheInputScreenLoggedOn)
         services.clock = QDateTime(QDate(2026, 12, 21), QTime(8, 0, 0));
         h.onCall = [&] { services.clock = services.clock.addSecs(60); };
         test::writeSettings(machine);
-        machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+        machine.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
         test::writeHandOver(machine, QString::fromLatin1(job), {test::catalogItem("1", "AAAAA", "BBBBB", "CCCC", "2")});
         Main();
         TerminalScreen* s = currentScreen();
@@ -305,7 +308,7 @@ TEST_F(Frame, StartUpOpensTheInputScreenLoggedOn)
         EXPECT_EQ(st.RunMarker, QStringLiteral("2"));
         EXPECT_EQ(s->lblTime().caption(),
                   QString::fromLatin1(job) == QStringLiteral("A01") ? QStringLiteral("08:01") : QStringLiteral("08:00"));
-        EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray("1\r\n"));
+        EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
         s->unload();
         forms::test::flushDeletes();
     }
@@ -317,12 +320,12 @@ TEST_F(Frame, SetUpIncompleteEndsInTheFirstLoad)
     test::TerminalSettings s;
     s.user = QString();
     test::writeSettings(machine, s);
-    machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+    machine.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
     test::writeHandOver(machine, QStringLiteral("I78"));
     boxes.answer(forms::mb::OK);
     EXPECT_THROW(Main(), ProgramEnded);
     EXPECT_EQ(services.ends.size(), 1u);
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray("1\r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
     EXPECT_TRUE(host.calls.empty());
 }
 

@@ -1,12 +1,14 @@
 // The terminal's start-up and host exchange against the real bridge, temux daemon and simulated
 // host in an installed temporary machine; the screens are real widgets (offscreen) in this
 // process. A tap in front of the library bridge lists every call the terminal makes.
-#include "fake_bridge.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
 #include "installed_machine.h"
+#include "session/files.h"
 #include "simhost.h"
-#include "startup.h"
-#include "terminal_settings.h"
+#include "startup/screens.h"
+#include "startup/startup.h"
+#include "tests/fake_bridge.h"
+#include "tests/terminal_settings.h"
 
 #include "forms/testing.h"
 
@@ -77,6 +79,7 @@ class HostExchange : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        installScreens();
         resetTerminal();
         unloadBridge();
         testsupport::BridgeClient client;
@@ -88,7 +91,7 @@ protected:
         settings.delay = QStringLiteral("1");
         settings.handle = handle;
         test::writeSettings(m.machine(), settings);
-        m.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+        m.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
         const auto& part = simhost::sampleParts().at(0);
         test::writeHandOver(m.machine(), QStringLiteral("I78"),
                             {test::catalogItem("1", QString::fromStdString(part.h1), QString::fromStdString(part.h2),
@@ -135,7 +138,7 @@ TEST_F(HostExchange, LogonRightJobScreenAtOnceNoSendBeforeTheRequest)
     EXPECT_EQ(currentScreen()->name(), QStringLiteral("frmGAMEN5"));
     EXPECT_EQ(tap.briefs(), QStringList{Logon});
     EXPECT_EQ(tap.codes, std::vector<int>{0});
-    EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray("1\r\n"));
+    EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
     ASSERT_TRUE(execute());
     EXPECT_EQ(tap.briefs(), (QStringList{Logon, QStringLiteral("read 0/0"), Request, Reply}));
     EXPECT_EQ(currentScreen()->name(), QStringLiteral("frmGAMEN6"));
@@ -146,7 +149,7 @@ TEST_F(HostExchange, LogonRightJobScreenAtOnceNoSendBeforeTheRequest)
     }
     EXPECT_EQ(tap.briefs().last(), QStringLiteral("send 1/1 key 243 -1 []"));
     EXPECT_EQ(services.ends.size(), 1u);
-    EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(HostExchange, LogonWrongShowsTheStageFBoxWithTheCode)
@@ -163,7 +166,7 @@ TEST_F(HostExchange, LogonWrongShowsTheStageFBoxWithTheCode)
     const QString wrong = QStringLiteral("send 1/5 key 125 -1 [LOGON HOX,VELNOR01,WRONG]");
     EXPECT_EQ(tap.briefs(), (QStringList{wrong, QStringLiteral("send 1/10 key 109 -1 [ESCQ]"), wrong,
                                          QStringLiteral("send 1/1 key 243 -1 []")}));
-    EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
     EXPECT_FALSE(m.fileExists(paths::Interface));  // consumed before the logon
 }
 
@@ -192,7 +195,7 @@ TEST_F(HostExchange, NoJobScreenEverEndsInItsOwnBox)
     EXPECT_EQ(calls.count(QStringLiteral("send 1/1 key 125 -1 [LOGOFF]")), MaxSilentRelogons + 1);
     EXPECT_FALSE(calls.contains(Request));
     EXPECT_EQ(calls.last(), QStringLiteral("send 1/1 key 243 -1 []"));
-    EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(HostExchange, SecondTransactionSendsWithoutReadingAndRefusedRequestsLeaveTheScreen)
@@ -234,12 +237,12 @@ TEST_F(HostExchange, SecondTransactionSendsWithoutReadingAndRefusedRequestsLeave
 
 TEST_F(HostExchange, SecondTerminalEndsAtOnce)
 {
-    m.writeFile(paths::RunMarker, {QStringLiteral("1")});
+    m.writeFile(session::RunMarkerFile, {QStringLiteral("1")});
     const auto r = m.run(QStringLiteral("QL6TERM"), {}, 20000);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_FALSE(r.timedOut);
     EXPECT_TRUE(m.shownBoxes().empty());
-    EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray("1\r\n"));
+    EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
     EXPECT_TRUE(m.fileExists(paths::Interface));
 }
 

@@ -1,6 +1,6 @@
 // The linked part-number table through its life: load, page fill, page store, hand-over.
-#include "linkedparts.h"
-#include "terminal_settings.h"
+#include "linked/linked_parts.h"
+#include "tests/terminal_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,12 @@
 // platform. The fixture of the screens' tests (sales, estimate, stock, printing).
 #pragma once
 
-#include "fake_bridge.h"
-#include "frame/screenframe.h"
+#include "frame/screen_frame.h"
+#include "startup/screens.h"
+#include "state/terminal_state.h"
+#include "tests/fake_bridge.h"
+
 #include "temp_machine.h"
-#include "terminalstate.h"
 
 #include <forms/focus.h>
 #include <forms/testing.h>
@@ -39,6 +41,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        installScreens();
         resetTerminal();
         TerminalState& s = terminal();
         s.RunMarker = QStringLiteral("3");  // past the logon and the job-screen wait

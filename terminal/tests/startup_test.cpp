@@ -1,8 +1,10 @@
 // Start-up and logon on real files of a temporary machine, with a recording bridge.
-#include "fake_bridge.h"
-#include "linkedparts.h"
-#include "startup.h"
-#include "terminal_settings.h"
+#include "host/logon.h"
+#include "linked/linked_parts.h"
+#include "session/files.h"
+#include "startup/startup.h"
+#include "tests/fake_bridge.h"
+#include "tests/terminal_settings.h"
 
 #include "forms/testing.h"
 
@@ -69,8 +71,8 @@ TEST_F(Startup, OnlineAndRunMarkers)
         resetTerminal();
         FakeMessageBoxes b;
         for (int i = 0; i < c.boxes; ++i) b.answer(forms::mb::OK);
-        if (c.online) m.writeBytes(paths::OnlineMarker, QByteArray(c.online) + (*c.online ? "\r\n" : ""));
-        if (c.run) m.writeFile(paths::RunMarker, {QString::fromLatin1(c.run)});
+        if (c.online) m.writeBytes(session::OnlineMarkerFile, QByteArray(c.online) + (*c.online ? "\r\n" : ""));
+        if (c.run) m.writeFile(session::RunMarkerFile, {QString::fromLatin1(c.run)});
         test::writeHandOver(m, QStringLiteral("A01"));
 
         const auto opened = runMain();
@@ -91,7 +93,7 @@ TEST_F(Startup, OnlineAndRunMarkers)
             EXPECT_FALSE(m.fileExists(paths::OnCheckLog));
         }
         // A second terminal leaves the markers and the hand-over as they were.
-        EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray("1\r\n"));
+        EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
         EXPECT_TRUE(m.fileExists(paths::Interface));
         if (c.runs) {
             EXPECT_EQ(*opened, ScreenId::Gamen1);
@@ -104,7 +106,7 @@ TEST_F(Startup, OnlineAndRunMarkers)
 TEST_F(Startup, LogLineIsAppended)
 {
     machine.writeFile(paths::OnCheckLog, {QStringLiteral("earlier")});
-    machine.writeFile(paths::OnlineMarker, {QStringLiteral("1")});
+    machine.writeFile(session::OnlineMarkerFile, {QStringLiteral("1")});
     test::writeHandOver(machine, QStringLiteral("C40"));
     boxes.answer(forms::mb::OK).answer(forms::mb::OK);
     EXPECT_EQ(runMain(), ScreenId::Gamen3);
@@ -132,7 +134,7 @@ TEST_F(Startup, MissingOrEmptyHandOverFile)
         // PF3 on handle 0 with the wait 0; the marker is released for the next start.
         EXPECT_EQ(h.briefs(), QStringList{QStringLiteral("send 1/0 key 243 -1 []")});
         EXPECT_EQ(h.calls[0].handle, 0);
-        EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray(" \r\n"));
+        EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
     }
 }
 
@@ -156,7 +158,7 @@ TEST_F(Startup, HandOverRecordAndJobCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.left(25).toStdString());
         resetTerminal();
-        machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+        machine.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
         machine.writeFile(paths::Interface, {c.line});
         EXPECT_EQ(runMain(), c.screen);
         EXPECT_EQ(st.InterfaceRecord.str().size(), InterfaceRecordLength);
@@ -173,7 +175,7 @@ protected:
         Startup::SetUp();
         test::writeSettings(machine, settings);
         test::writeHandOver(machine, QStringLiteral("A01"), {test::catalogItem("1", "AAAAA", "B", "C", "3")});
-        machine.writeFile(paths::RunMarker, {QStringLiteral("1")});
+        machine.writeFile(session::RunMarkerFile, {QStringLiteral("1")});
         st.RunMarker = QStringLiteral("1");
         st.InterfaceRecord = win::readFirstItem(paths::Interface);
     }
@@ -196,7 +198,7 @@ TEST_F(Logon, ReadsTheSettingsConsumesTheHandOverAndLogsOnOnce)
     EXPECT_EQ(st.WaitValue, 10);
     EXPECT_EQ(st.LinkedCount, 1);
     EXPECT_FALSE(machine.fileExists(paths::Interface));
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray("1\r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
 
     // Later loads: nothing read, nothing sent.
     machine.writeFile(paths::Delay, {QStringLiteral("99")});
@@ -247,7 +249,7 @@ TEST_F(Logon, BlankHostUserEndsWithTheSetUpBox)
     EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("電子カタログ"));
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(st.DelayCode.str(), QStringLiteral("   "));  // DLAY.VBD was not read
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray("1\r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray("1\r\n"));
     EXPECT_FALSE(machine.fileExists(paths::Interface));
 }
 
@@ -260,7 +262,7 @@ TEST_F(Logon, MissingFileBoxesByStageCancel)
         int pf3Wait;
     } cases[] = {
         {paths::Setup, QStringLiteral("「DENSETUP.FIL」がありません"), 0, 0},
-        {paths::Handle, QStringLiteral("「TXHNDL.VBD」がありません"), 0, 0},
+        {session::HandleFile, QStringLiteral("「TXHNDL.VBD」がありません"), 0, 0},
         {paths::Logon, QStringLiteral("「LOGON.FIL」がありません"), 1, 0},
         {paths::Delay, QStringLiteral("「LOGON.FIL」がありません"), 1, 0},
     };
@@ -284,17 +286,17 @@ TEST_F(Logon, MissingFileBoxesByStageCancel)
         EXPECT_EQ(h.calls[0].key, AidPf3);
         EXPECT_EQ(h.calls[0].handle, c.pf3Handle);
         EXPECT_EQ(h.calls[0].wait, c.pf3Wait);
-        EXPECT_EQ(m.readFile(paths::RunMarker), QByteArray(" \r\n"));
+        EXPECT_EQ(m.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
     }
 }
 
 TEST_F(Logon, RetryAfterTheFileAppearsGoesOn)
 {
-    std::filesystem::remove(machine.linuxPath(paths::Handle));
+    std::filesystem::remove(machine.linuxPath(session::HandleFile));
     boxes.answer(forms::mb::Retry).answer(forms::mb::Retry);
     int shown = 0;
     boxes.onShow = [&](const forms::MessageBox&) {
-        if (++shown == 2) machine.writeFile(paths::Handle, {QStringLiteral(" 4 ")});
+        if (++shown == 2) machine.writeFile(session::HandleFile, {QStringLiteral(" 4 ")});
     };
     ASSERT_TRUE(logon());
     EXPECT_EQ(boxes.boxes().size(), 2u);
@@ -332,7 +334,7 @@ TEST_F(Logon, AHandOverLongerThanTheRecordLoadsItsFirst990Items)
     for (int n = 1; n <= 2000; ++n)
         items << test::catalogItem("1", QStringLiteral("P%1").arg(n, 4, 10, QChar(u'0')), "B", "C", "1");
     test::writeHandOver(machine, QStringLiteral("A01"), items);
-    machine.writeFile(paths::RunMarker, {QStringLiteral(" ")});
+    machine.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
     resetTerminal();
     EXPECT_EQ(runMain(), ScreenId::Gamen1);
     ASSERT_TRUE(logon());
@@ -362,7 +364,7 @@ TEST_F(Logon, HandleFileReadAsTheSessionProgramsReadIt)
         test::FakeBridge h;
         FakeMessageBoxes b;
         test::writeHandOver(machine, QStringLiteral("A01"));
-        machine.writeBytes(paths::Handle, c.bytes);
+        machine.writeBytes(session::HandleFile, c.bytes);
         st.RunMarker = QStringLiteral("1");
         if (!c.handle) b.answer(forms::mb::Cancel);
         EXPECT_EQ(logon(), c.handle.has_value());
@@ -405,7 +407,7 @@ TEST_F(Logon, RefusedLogonShowsTheCodeRetryClearsFirst)
     boxes.answer(forms::mb::Cancel);
     EXPECT_FALSE(logon());
     EXPECT_EQ(h.briefs().last(), QStringLiteral("send 1/10 key 243 -1 []"));
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 TEST_F(Logon, BridgeThatCannotBeLoadedGivesTheStageDBox)
@@ -415,7 +417,7 @@ TEST_F(Logon, BridgeThatCannotBeLoadedGivesTheStageDBox)
     EXPECT_FALSE(logon());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("「LOGON.FIL」がありません"));
-    EXPECT_EQ(machine.readFile(paths::RunMarker), QByteArray(" \r\n"));
+    EXPECT_EQ(machine.readFile(session::RunMarkerFile), QByteArray(" \r\n"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The terminal's settings and hand-over files in a test machine.
 #pragma once
 
+#include "session/files.h"
+#include "state/terminal_state.h"
 #include "temp_machine.h"
-#include "terminalstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ inline void writeSettings(const win::testing::TempMachine& m, const TerminalSett
     m.writeFile(paths::Logon, {QStringLiteral("0001") + FixedText<8>(s.user).str() + FixedText<8>(s.password).str() +
                                QStringLiteral("HOX       ")});
     m.writeFile(paths::Delay, {s.delay});
-    m.writeFile(paths::Handle, {QStringLiteral(" %1 ").arg(s.handle)});
+    m.writeFile(session::HandleFile, {QStringLiteral(" %1 ").arg(s.handle)});
 }
 
 inline void writeHandOver(const win::testing::TempMachine& m, const QString& job, const QStringList& items = {})

@@ -6,16 +6,17 @@
 //
 // With VELNOR_SHOTS naming a folder, the confirmation screens are also saved there as pictures
 // (run under Xvfb with QT_QPA_PLATFORM=xcb for what a user sees).
-#include "frmgamen1.h"
-#include "frmgamen2.h"
-#include "frmgamen3.h"
-#include "frmgamen4.h"
-#include "frmgamen5.h"
-#include "frmgamen6.h"
+#include "estimate/frmgamen3.h"
+#include "estimate/frmgamen4.h"
 #include "installed_machine.h"
+#include "sales/frmgamen1.h"
+#include "sales/frmgamen2.h"
 #include "simhost.h"
-#include "startup.h"
-#include "terminalstate.h"
+#include "startup/screens.h"
+#include "startup/startup.h"
+#include "state/terminal_state.h"
+#include "stock/frmgamen5.h"
+#include "stock/frmgamen6.h"
 
 #include <forms/testing.h>
 
@@ -24,9 +25,9 @@
 
 #include <gtest/gtest.h>
 
+namespace term {
 namespace {
 
-using term::Role;
 
 QString fixed(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
 QString trimmed(const QString& text) { return text.trimmed(); }
@@ -63,7 +64,8 @@ class InquiryEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        term::resetTerminal();
+        installScreens();
+        resetTerminal();
         const auto& o = m.options();
         m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\DENSETUP.FIL"), {QStringLiteral("00001") + QString(45, u'0')});
         m.writeFile(QStringLiteral("C:\\VELNOR\\SETFIL\\LOGON.FIL"),
@@ -119,14 +121,14 @@ TEST_F(InquiryEndToEnd, TwoEstimatePagesHandedOverToUnshippedSales)
     start(QStringLiteral("C40"), items);
 
     // Page 1: rows 1-8 from the catalog, the customer typed.
-    auto* e1 = screen<term::FrmGamen3>();
+    auto* e1 = screen<estimate::FrmGamen3>();
     ASSERT_NE(e1, nullptr);
     EXPECT_EQ(trimmed((*e1->txtHinban1)(8).text()), items[7].h1);
     e1->txtUsercode->setText(QString::fromStdString(customer.code));
     e1->txtRemake->setText(QStringLiteral("MITSU-01"));
     e1->txtKyoten->setText(QStringLiteral("07"));
     e1->click(Role::Execute);
-    auto* c1 = screen<term::FrmGamen4>();
+    auto* c1 = screen<estimate::FrmGamen4>();
     ASSERT_NE(c1, nullptr) << term::terminal().ReplyWarning.str().toStdString() << " "
                            << term::terminal().ReplyMessage.toStdString();
     // The reply at the confirmation screen's positions.
@@ -150,13 +152,13 @@ TEST_F(InquiryEndToEnd, TwoEstimatePagesHandedOverToUnshippedSales)
 
     // Page 2: rows 9 and 10, the header carried from the reply.
     c1->click(Role::Next);
-    auto* e2 = screen<term::FrmGamen3>();
+    auto* e2 = screen<estimate::FrmGamen3>();
     ASSERT_NE(e2, nullptr);
     EXPECT_EQ(e2->txtUsercode->text(), QString::fromStdString(customer.code));
     EXPECT_EQ(trimmed((*e2->txtHinban1)(2).text()), items[9].h1);
     EXPECT_EQ((*e2->txtHinban1)(3).text(), QString());
     e2->click(Role::Execute);
-    auto* c2 = screen<term::FrmGamen4>();
+    auto* c2 = screen<estimate::FrmGamen4>();
     ASSERT_NE(c2, nullptr);
     EXPECT_EQ(trimmed((*c2->lblHinmeiL)(2).caption()), items[9].name);
     EXPECT_EQ(trimmed((*c2->lblML)(3).caption()), QString());
@@ -165,22 +167,22 @@ TEST_F(InquiryEndToEnd, TwoEstimatePagesHandedOverToUnshippedSales)
 
     // F8: unshipped sales entry with the estimate's part numbers, two pages.
     c2->click(Role::Sales);
-    auto* s1 = screen<term::FrmGamen1>();
+    auto* s1 = screen<sales::FrmGamen1>();
     ASSERT_NE(s1, nullptr);
     EXPECT_TRUE((*s1->txtM)(8).locked());
     s1->txtUsercode->setText(QString::fromStdString(customer.code));
     s1->click(Role::Execute);
-    auto* t1 = screen<term::FrmGamen2>();
+    auto* t1 = screen<sales::FrmGamen2>();
     ASSERT_NE(t1, nullptr);
     t1->click(Role::Next);
-    auto* s2 = screen<term::FrmGamen1>();
+    auto* s2 = screen<sales::FrmGamen1>();
     ASSERT_NE(s2, nullptr);
     EXPECT_EQ(trimmed((*s2->txtHINBAN1)(2).text()), items[9].h1);
     EXPECT_FALSE((*s2->txtM)(3).locked());
     if (s2->txtUsercode->text().trimmed().isEmpty())
         s2->txtUsercode->setText(QString::fromStdString(customer.code));
     s2->click(Role::Execute);
-    ASSERT_NE(screen<term::FrmGamen2>(), nullptr);
+    ASSERT_NE(screen<sales::FrmGamen2>(), nullptr);
 
     // Both sales pages are in the host's record, with the quantities as last executed.
     const auto record = simhost::readSalesRecord(m.path());
@@ -205,11 +207,11 @@ TEST_F(InquiryEndToEnd, StockOfFourPartsHandedOverToUnshippedSales)
     const std::vector<Item> items = sampleItems(4);
     ASSERT_EQ(items.size(), 4u);
     start(QStringLiteral("I78"), items);
-    auto* g = screen<term::FrmGamen5>();
+    auto* g = screen<stock::FrmGamen5>();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE((*g->txtHinban3)(4).locked());
     g->click(Role::Execute);
-    auto* c = screen<term::FrmGamen6>();
+    auto* c = screen<stock::FrmGamen6>();
     ASSERT_NE(c, nullptr) << term::terminal().ReplyWarning.str().toStdString() << " "
                           << term::terminal().ReplyMessage.toStdString();
     for (int i = 1; i <= 4; ++i) {
@@ -227,7 +229,7 @@ TEST_F(InquiryEndToEnd, StockOfFourPartsHandedOverToUnshippedSales)
 
     // F8: the four part numbers with quantity 1 on the unshipped sales screen, sent to the host.
     c->click(Role::Sales);
-    auto* s = screen<term::FrmGamen1>();
+    auto* s = screen<sales::FrmGamen1>();
     ASSERT_NE(s, nullptr);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(trimmed((*s->txtHINBAN1)(i).text()), items[i - 1].h1);
@@ -236,7 +238,7 @@ TEST_F(InquiryEndToEnd, StockOfFourPartsHandedOverToUnshippedSales)
     EXPECT_FALSE((*s->txtM)(5).locked());
     s->txtUsercode->setText(QString::fromStdString(simhost::sampleCustomers().at(0).code));
     s->click(Role::Execute);
-    ASSERT_NE(screen<term::FrmGamen2>(), nullptr);
+    ASSERT_NE(screen<sales::FrmGamen2>(), nullptr);
     const auto record = simhost::readSalesRecord(m.path());
     ASSERT_EQ(record.size(), 1u);
     for (int i = 1; i <= 4; ++i)
@@ -245,3 +247,4 @@ TEST_F(InquiryEndToEnd, StockOfFourPartsHandedOverToUnshippedSales)
 }
 
 }  // namespace
+}  // namespace term

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace salese2e;
+namespace term::sales {
+namespace {
+
+using namespace test;
 
 TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
 {
@@ -83,6 +86,9 @@ TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
     EXPECT_EQ(m.readFile(QStringLiteral("c:\\VELNOR\\work\\Oncheck.VBD")), QByteArray(" \r\n"));
     EXPECT_FALSE(m.temuxLog().contains(m.options().hostPassword));
 }
+
+}  // namespace
+}  // namespace term::sales
 
 int main(int argc, char** argv)
 {

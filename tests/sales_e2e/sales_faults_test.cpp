@@ -19,9 +19,10 @@
 #include <utility>
 #include <vector>
 
-using namespace salese2e;
-
+namespace term::sales {
 namespace {
+
+using namespace test;
 
 const QString NoReply = QStringLiteral("ホストからの応答がありません。入力はホストに登録されている可能性があります。");
 const QString Resend = QStringLiteral("前回の送信結果が不明です。同じ内容をもう一度送信しますか？");
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SalesFaults, ::testing::ValuesIn(cases()), [](co
 });
 
 }  // namespace
+}  // namespace term::sales
 
 int main(int argc, char** argv)
 {

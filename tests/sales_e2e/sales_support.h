@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace salese2e {
+namespace term::sales::test {
 
 inline QString fixed(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
 
@@ -50,4 +50,4 @@ inline void writeSettings(testsupport::InstalledMachine& m, int wait)
     m.writeFile(QStringLiteral("C:\\VELNOR\\QL6DATA\\DLAY.VBD"), {QString::number(wait)});
 }
 
-}  // namespace salese2e
+}  // namespace term::sales::test

@@ -1,11 +1,13 @@
 // QL6BEGIN as a real process against the real daemon and simulated host.
 #include "session_test_util.h"
 
-using namespace sessiontest;
+namespace session {
+namespace {
+
+using namespace test;
+
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
-
-namespace {
 
 InstalledMachine::Options noEmu()
 {
@@ -215,3 +217,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace session

@@ -6,11 +6,13 @@
 
 #include <csignal>
 
-using namespace sessiontest;
+namespace session {
+namespace {
+
+using namespace test;
+
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
-
-namespace {
 
 // A machine whose session 1 is open and connected, as QL6BEGIN leaves it.
 struct LiveMachine {
@@ -284,3 +286,4 @@ TEST(Ql6Live, MarkerThatCannotBeWrittenEndsWithABox)
 }
 
 }  // namespace
+}  // namespace session

@@ -15,7 +15,7 @@
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace sessiontest {
+namespace session::test {
 
 inline const QString HandleFile = QStringLiteral("C:\\VELNOR\\QL6DATA\\TXHNDL.VBD");
 inline const QString RunMarker = QStringLiteral("C:\\VELNOR\\WORK\\duble.vbd");
@@ -88,4 +88,4 @@ inline void openConnected(testsupport::BridgeClient& bridge)
     ASSERT_EQ(bridge.connect(h), 0);
 }
 
-}  // namespace sessiontest
+}  // namespace session::test

@@ -1,11 +1,13 @@
 // QL6STOP as a real process against the real daemon and simulated host.
 #include "session_test_util.h"
 
-using namespace sessiontest;
+namespace session {
+namespace {
+
+using namespace test;
+
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
-
-namespace {
 
 // Three sessions are open, only handle 2 is connected; the handle file says 3.
 void threeSessionsSecondConnected(InstalledMachine& m, BridgeClient& other)
@@ -200,3 +202,4 @@ TEST(Ql6Stop, MarkerThatCannotBeWrittenIsSilent)
 }
 
 }  // namespace
+}  // namespace session

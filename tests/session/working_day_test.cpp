@@ -4,11 +4,13 @@
 
 #include <QProcess>
 
-using namespace sessiontest;
+namespace session {
+namespace {
+
+using namespace test;
+
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
-
-namespace {
 
 TEST(WorkingDay, BeginLiveStop)
 {
@@ -50,3 +52,4 @@ TEST(WorkingDay, BeginLiveStop)
 }
 
 }  // namespace
+}  // namespace session

@@ -17,11 +17,13 @@
 #include <iostream>
 #include <thread>
 
-using namespace sessiontest;
+namespace session {
+namespace {
+
+using namespace test;
+
 using testsupport::BridgeClient;
 using testsupport::InstalledMachine;
-
-namespace {
 
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
@@ -163,3 +165,4 @@ TEST_F(XFixture, HandOverKeepsTheEmulatorScreenAbove)
 }
 
 }  // namespace
+}  // namespace session

@@ -11,9 +11,10 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace fs = std::filesystem;
-
+namespace term {
 namespace {
+
+namespace fs = std::filesystem;
 
 unsigned modeOf(const fs::path& p)
 {
@@ -78,3 +79,4 @@ TEST_F(DemoSetup, MachineIsPrivateAndTheLogonFileIsTheOwnersOnly)
 }
 
 }  // namespace
+}  // namespace term

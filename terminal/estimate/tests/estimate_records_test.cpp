@@ -1,11 +1,10 @@
 // The C40 request and reply records.
-#include "estimate_records.h"
+#include "estimate/estimate_records.h"
 
 #include <gtest/gtest.h>
 
+namespace term::estimate {
 namespace {
-
-using namespace estimate;
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
@@ -124,3 +123,4 @@ TEST(EstimateReply, ShortScreenReadsAsBlanks)
 }
 
 }  // namespace
+}  // namespace term::estimate

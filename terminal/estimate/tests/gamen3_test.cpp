@@ -1,17 +1,14 @@
 // frmGAMEN3 on the offscreen platform: its design, the request typed field by field, the request
 // record and page store, the host's answers (warning with D.VBD, failed send, job not started),
 // the linked pages, cancel and the field chains.
-#include "frmgamen3.h"
-#include "frmgamen4.h"
-#include "inquiry_fixture.h"
+#include "estimate/frmgamen3.h"
+#include "estimate/frmgamen4.h"
+#include "estimate/tests/inquiry_fixture.h"
 
-using namespace inquiry::test;
-using term::FrmGamen3;
-using term::FrmGamen4;
-using term::Role;
-using term::ScreenId;
-
+namespace term::estimate {
 namespace {
+
+using namespace term::test;
 
 const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
 const QString JobNotStarted = QStringLiteral("指定のジョブが起動されていません");
@@ -197,7 +194,7 @@ TEST_F(Gamen3Test, LinkedRunOfTenItemsOverTwoPages)
     EXPECT_EQ(s.LinkedPartTable[2].Suryo.str(), QStringLiteral("20   "));
     EXPECT_TRUE(c1->button(Role::Next)->visible());
     EXPECT_FALSE(c1->button(Role::Sales)->visible());
-    EXPECT_EQ(c1->promptLabel().caption(), term::EstimateChooseNextText);
+    EXPECT_EQ(c1->promptLabel().caption(), estimate::EstimateChooseNextText);
 
     c1->click(Role::Next);
     auto* g2 = current<FrmGamen3>();
@@ -215,7 +212,7 @@ TEST_F(Gamen3Test, LinkedRunOfTenItemsOverTwoPages)
     EXPECT_EQ(s.LinkedPage, 2);
     EXPECT_FALSE(c2->button(Role::Next)->visible());
     EXPECT_TRUE(c2->button(Role::Sales)->visible());
-    EXPECT_EQ(c2->promptLabel().caption(), term::EstimateChooseKeyText);
+    EXPECT_EQ(c2->promptLabel().caption(), estimate::EstimateChooseKeyText);
     EXPECT_EQ(focus(), c2->button(Role::Sales));
 }
 
@@ -329,3 +326,4 @@ TEST_F(Gamen3Test, QuantityCheckOnLeavingTheField)
 }
 
 }  // namespace
+}  // namespace term::estimate

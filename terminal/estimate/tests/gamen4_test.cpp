@@ -1,18 +1,15 @@
 // frmGAMEN4 on the offscreen platform: every reply field at its position, the key states, the
 // next entry with DUP codes "a" and "b", the hand-over to unshipped sales and the switches.
-#include "frmgamen1.h"
-#include "frmgamen3.h"
-#include "frmgamen4.h"
-#include "frmgamen5.h"
-#include "inquiry_fixture.h"
+#include "estimate/frmgamen3.h"
+#include "estimate/frmgamen4.h"
+#include "estimate/tests/inquiry_fixture.h"
+#include "sales/frmgamen1.h"
+#include "stock/frmgamen5.h"
 
-using namespace inquiry::test;
-using term::FrmGamen3;
-using term::FrmGamen4;
-using term::Role;
-using term::ScreenId;
-
+namespace term::estimate {
 namespace {
+
+using namespace term::test;
 
 // A reply with distinct texts in every field: header 338-390, rows at 391 + 66 (i - 1).
 QString fullReply()
@@ -215,7 +212,7 @@ TEST_F(Gamen4Test, HandOverPassesTheRowsUpToTheFirstBlankFirstSegment)
     auto* g = current<FrmGamen4>();
     ASSERT_NE(g, nullptr);
     press(Qt::Key_F8);
-    auto* sales = current<term::FrmGamen1>();
+    auto* sales = current<term::sales::FrmGamen1>();
     ASSERT_NE(sales, nullptr);
     EXPECT_TRUE((*sales->txtM)(1).locked());
     EXPECT_EQ((*sales->txtHINBAN1)(1).text(), QStringLiteral("11111"));
@@ -235,7 +232,7 @@ TEST_F(Gamen4Test, SwitchesOpenEmptyScreensAndDropTheLinkedRows)
     term::terminal().LinkedPage = 1;
     ASSERT_NE(open4(), nullptr);
     press(Qt::Key_F10);
-    auto* stock = current<term::FrmGamen5>();
+    auto* stock = current<term::stock::FrmGamen5>();
     ASSERT_NE(stock, nullptr);
     EXPECT_FALSE((*stock->txtM)(1).locked());
     EXPECT_EQ(term::terminal().LinkedPage, 0);
@@ -249,3 +246,4 @@ TEST_F(Gamen4Test, SwitchesOpenEmptyScreensAndDropTheLinkedRows)
 }
 
 }  // namespace
+}  // namespace term::estimate

@@ -1,12 +1,10 @@
 // The estimate and stock screens' tests: the screens' fixture (tests/screen_fixture.h).
 #pragma once
 
-#include "screen_fixture.h"
+#include "tests/screen_fixture.h"
 
-namespace inquiry::test {
+namespace term::test {
 
-using term::test::blanks;
-using term::test::replyScreen;
-using InquiryTest = term::test::ScreenTest;
+using InquiryTest = ScreenTest;
 
-}  // namespace inquiry::test
+}  // namespace term::test

@@ -1,7 +1,10 @@
 // The quantity check's number forms.
-#include "navigation.h"
+#include "keys/navigation.h"
 
 #include <gtest/gtest.h>
+
+namespace term::keys {
+namespace {
 
 TEST(QuantityCheck, AcceptedAndRefusedForms)
 {
@@ -16,5 +19,8 @@ TEST(QuantityCheck, AcceptedAndRefusedForms)
         {"-2147483648.5", true},  // rounds half to even: -2147483648
     };
     for (const Case& c : cases)
-        EXPECT_EQ(termkeys::isValidQuantity(QString::fromUtf8(c.text)), c.ok) << c.text;
+        EXPECT_EQ(term::keys::isValidQuantity(QString::fromUtf8(c.text)), c.ok) << c.text;
 }
+
+}  // namespace
+}  // namespace term::keys

@@ -1,7 +1,10 @@
 // Which characters the input fields take: one byte in code page 932 that reads back as itself.
-#include "navigation.h"
+#include "keys/navigation.h"
 
 #include <gtest/gtest.h>
+
+namespace term::keys {
+namespace {
 
 TEST(SingleByteCharacter, AsciiAndHalfWidthKatakanaOnly)
 {
@@ -22,5 +25,8 @@ TEST(SingleByteCharacter, AsciiAndHalfWidthKatakanaOnly)
         {0xD800, false, "lone surrogate"}, {-1, false, "negative"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(termkeys::isSingleByteCharacter(c.code), c.single) << c.what;
+        EXPECT_EQ(term::keys::isSingleByteCharacter(c.code), c.single) << c.what;
 }
+
+}  // namespace
+}  // namespace term::keys

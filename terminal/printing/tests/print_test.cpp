@@ -1,7 +1,7 @@
 // Printing the six screens: the page that lands in <machine>/printer/, the screen at the moment
 // of the print, the screen after it, the failures, and the stock input screen's quiet fields.
-#include "printing/screenprint.h"
-#include "screen_fixture.h"
+#include "printing/screen_print.h"
+#include "tests/screen_fixture.h"
 
 #include <forms/printing.h>
 #include <forms/screen.h>
@@ -17,10 +17,11 @@
 #include <fstream>
 #include <optional>
 
+namespace term {
 namespace {
 
-using term::Role;
-using term::ScreenId;
+using namespace test;
+
 namespace fs = std::filesystem;
 
 struct ScreenCase {
@@ -518,3 +519,4 @@ TEST_F(PrintTest, StockInputPrintedFromItsOwnButtonEndsOnTheFirstField)
 }
 
 }  // namespace
+}  // namespace term

@@ -1,15 +1,13 @@
 // frmGAMEN1 on the offscreen platform: its design, the request typed field by field, the host's
 // answers (accepted, warning, job not started), the linked pages, cancel and the business menu.
-#include "sales_fixture.h"
+#include "sales/tests/sales_fixture.h"
 
-using namespace sales;
-using namespace sales::test;
-
+namespace term::sales {
 namespace {
 
-const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
+using namespace test;
 
-}  // namespace
+const QString Prompt = QStringLiteral("入力後、「１０：実行」を選択してください");
 
 TEST_F(SalesTest, DesignHasEveryFieldWithItsLengthAndPlace)
 {
@@ -380,3 +378,6 @@ TEST_F(SalesTest, ButtonsConsumeKeysAsEachScreenDoes)
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(current()->id(), term::ScreenId::Gamen3);
 }
+
+}  // namespace
+}  // namespace term::sales

@@ -1,11 +1,11 @@
 // frmGAMEN2 on the offscreen platform: the reply's fields at their positions, the key state, the
 // next entry by DUP code, and the switch buttons.
-#include "sales_fixture.h"
+#include "sales/tests/sales_fixture.h"
 
-using namespace sales;
-using namespace sales::test;
-
+namespace term::sales {
 namespace {
+
+using namespace test;
 
 // A reply with every header field and rows 1 and 2; row 2 carries a per-row error.
 QString fullReply()
@@ -15,8 +15,6 @@ QString fullReply()
                         {380, QStringLiteral("       112345 23456 789   5 F  12000    5 S01 H01 R01 FK1MAKERN0001")},
                         {446, QStringLiteral("E0102  2ABCDE FGHIJ KLM  10  ")}});
 }
-
-}  // namespace
 
 TEST_F(SalesTest, ConfirmationShowsTheReplyAtItsPositions)
 {
@@ -190,3 +188,6 @@ TEST_F(SalesTest, SwitchButtonsOpenAnEmptyScreenAndDropLinkedParts)
         forms::test::flushDeletes();
     }
 }
+
+}  // namespace
+}  // namespace term::sales

@@ -1,19 +1,17 @@
 // The field navigation of frmGAMEN1 with keys sent one at a time to the logical focus: the chain,
 // the caret, Backspace, Left and Right at the ends, locked rows, and the quantity check.
-#include "sales_fixture.h"
+#include "sales/tests/sales_fixture.h"
 
-using namespace sales;
-using namespace sales::test;
-
+namespace term::sales {
 namespace {
+
+using namespace test;
 
 int caretOf(forms::Control* c)
 {
     auto* box = dynamic_cast<forms::TextBox*>(c);
     return box ? box->selStart() : -1;
 }
-
-}  // namespace
 
 TEST_F(SalesTest, FullFieldsWalkTheChainAcrossBothBlocks)
 {
@@ -212,3 +210,6 @@ TEST_F(SalesTest, OnlySingleByteCharactersCanBeTyped)
     type(QStringLiteral("ｱ漢A"));
     EXPECT_EQ(g->txtUsercode->text(), QStringLiteral("ｱA"));
 }
+
+}  // namespace
+}  // namespace term::sales

@@ -1,16 +1,13 @@
 // The A01 request and reply positions, checked against literal positions.
-#include "sales_records.h"
+#include "sales/sales_records.h"
 
 #include <gtest/gtest.h>
 
-using namespace sales;
-
+namespace term::sales {
 namespace {
 
 // The characters of a 1-based range.
 QString at(const QString& text, int first, int last) { return text.mid(first - 1, last - first + 1); }
-
-}  // namespace
 
 TEST(SalesRequest, EmptyEntryIsJobCodeAndBlanks)
 {
@@ -77,8 +74,6 @@ TEST(SalesRequest, DoubleByteCharactersCountAsOnePosition)
     EXPECT_EQ(at(r, 20, 21), "  ");
 }
 
-namespace {
-
 // A 1921-character screen with text placed at 1-based positions.
 QString screenWith(std::initializer_list<std::pair<int, QString>> parts)
 {
@@ -87,8 +82,6 @@ QString screenWith(std::initializer_list<std::pair<int, QString>> parts)
         s.replace(pos - 1, text.size(), text);
     return s;
 }
-
-}  // namespace
 
 TEST(SalesReply, HeaderSlicesAsCut)
 {
@@ -133,3 +126,6 @@ TEST(SalesReply, ShortScreenReadsAsBlanks)
     EXPECT_EQ(r.header[RRemk2], QString(10, u' '));
     EXPECT_EQ(r.rows[7][RTDYIL], QString(30, u' '));
 }
+
+}  // namespace
+}  // namespace term::sales

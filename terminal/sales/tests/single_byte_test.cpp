@@ -1,7 +1,7 @@
 // frmGAMEN1's fields take only characters of one byte in code page 932 on every way in: an input
 // method's commit or a paste of kanji leaves a field as it was, beeps, and the request keeps its
 // 204 bytes with every field at its place.
-#include "sales_fixture.h"
+#include "sales/tests/sales_fixture.h"
 
 #include "win/win.h"
 
@@ -10,15 +10,14 @@
 
 #include <functional>
 
-using namespace sales;
-using namespace sales::test;
-using term::test::blanks;
-
+namespace term::sales {
 namespace {
 
-const QString Kanji = QStringLiteral("漢字");
+using namespace test;
 
-}  // namespace
+using term::test::blanks;
+
+const QString Kanji = QStringLiteral("漢字");
 
 TEST_F(SalesTest, KanjiFromAnInputMethodOrAPasteIsRefusedAndTheRequestKeepsItsBytes)
 {
@@ -71,3 +70,6 @@ TEST_F(SalesTest, KanjiFromAnInputMethodOrAPasteIsRefusedAndTheRequestKeepsItsBy
     EXPECT_EQ(sent[0].data.mid(3, 5), QStringLiteral("C0001"));
     EXPECT_EQ(sent[0].data.mid(37, 5), QStringLiteral("P1234"));
 }
+
+}  // namespace
+}  // namespace term::sales

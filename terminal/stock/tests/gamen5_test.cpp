@@ -1,19 +1,16 @@
 // frmGAMEN5 and frmGAMEN6 on the offscreen platform: the typed stock request, the page store, the
 // linked pages, every reply field with the 24 branch cells, the hand-over with quantity 1, cancel,
 // the field chain and its guard while a print runs.
-#include "frmgamen1.h"
-#include "frmgamen3.h"
-#include "frmgamen5.h"
-#include "frmgamen6.h"
-#include "inquiry_fixture.h"
+#include "estimate/frmgamen3.h"
+#include "estimate/tests/inquiry_fixture.h"
+#include "sales/frmgamen1.h"
+#include "stock/frmgamen5.h"
+#include "stock/frmgamen6.h"
 
-using namespace inquiry::test;
-using term::FrmGamen5;
-using term::FrmGamen6;
-using term::Role;
-using term::ScreenId;
-
+namespace term::stock {
 namespace {
+
+using namespace term::test;
 
 class StockTest : public InquiryTest {
 protected:
@@ -111,7 +108,7 @@ TEST_F(StockTest, FiveLinkedItemsOverTwoPagesThenHandOver)
     EXPECT_EQ(s.LinkedPage, 1);
     // Only F6 leads on: F8, F9 and F10 are hidden and do nothing.
     EXPECT_TRUE(c1->button(Role::Next)->visible());
-    EXPECT_EQ(c1->promptLabel().caption(), term::StockChooseNextText);
+    EXPECT_EQ(c1->promptLabel().caption(), stock::StockChooseNextText);
     EXPECT_EQ(focus(), c1->button(Role::Next));
     press(Qt::Key_F8);
     press(Qt::Key_F9);
@@ -130,12 +127,12 @@ TEST_F(StockTest, FiveLinkedItemsOverTwoPagesThenHandOver)
     auto* c2 = current<FrmGamen6>();
     ASSERT_NE(c2, nullptr);
     EXPECT_FALSE(c2->button(Role::Next)->visible());
-    EXPECT_EQ(c2->promptLabel().caption(), term::StockPressKeyText);
+    EXPECT_EQ(c2->promptLabel().caption(), stock::StockPressKeyText);
     EXPECT_EQ(focus(), c2->button(Role::Sales));
 
     // F8: all five part numbers with quantity 1 on the unshipped sales screen.
     press(Qt::Key_F8);
-    auto* sales = current<term::FrmGamen1>();
+    auto* sales = current<term::sales::FrmGamen1>();
     ASSERT_NE(sales, nullptr);
     for (int i = 1; i <= 5; ++i) {
         EXPECT_TRUE((*sales->txtM)(i).locked()) << i;
@@ -258,3 +255,4 @@ TEST_F(StockTest, WarningKeepsTheRowsAndJobNotStarted)
 }
 
 }  // namespace
+}  // namespace term::stock

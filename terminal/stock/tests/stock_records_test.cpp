@@ -1,11 +1,10 @@
 // The I78 request and reply records.
-#include "stock_records.h"
+#include "stock/stock_records.h"
 
 #include <gtest/gtest.h>
 
+namespace term::stock {
 namespace {
-
-using namespace stock;
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
@@ -109,3 +108,4 @@ TEST(StockReply, BlankOrShortScreenGivesPaddedBlanks)
 }
 
 }  // namespace
+}  // namespace term::stock

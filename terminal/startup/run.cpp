@@ -1,0 +1,28 @@
+#include "startup/run.h"
+
+#include "startup/screens.h"
+#include "startup/startup.h"
+#include "startup/warmup.h"
+
+#include "forms/application.h"
+
+namespace term {
+
+int runTerminal(int& argc, char** argv, const std::function<int()>& started, int endedStatus)
+{
+    // The font configuration loads meanwhile; the first screen waits for it.
+    FontWarmUp fonts;
+    forms::Application app(argc, argv, QStringLiteral("QL6TERM"));
+    installScreens();
+    try {
+        Main([&](ScreenId id) {
+            fonts.wait();
+            openScreen(id);
+        });
+    } catch (const ProgramEnded&) {
+        return endedStatus;
+    }
+    return started ? started() : app.exec();
+}
+
+}  // namespace term

@@ -1,0 +1,2 @@
+// A screen header, included from the layer below.
+#pragma once

@@ -4,7 +4,7 @@
 // the same sizes between two processes (204 bytes out, a 1,920-byte screen back), and the same
 // two-message pattern the exchange uses. The closing lines give the figures and the ratio.
 // Wake-ups between processors dominate both figures on a virtual machine; for steady figures run
-// it on one processor: taskset -c 3 build/bin/bench_exchange
+// it on one processor: taskset -c 3 build/bin/velnor_bench_exchange
 #include "temuxtesting.h"
 
 #include "txbridge.h"
@@ -270,7 +270,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (!setUpSession()) {
-        std::fprintf(stderr, "bench_exchange: cannot open and log on a host session\n");
+        std::fprintf(stderr, "velnor_bench_exchange: cannot open and log on a host session\n");
         tearDown();
         return 1;
     }

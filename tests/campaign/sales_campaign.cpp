@@ -1,4 +1,4 @@
-// sales_campaign: many unshipped sales entries through the terminal's real exchange, the real
+// velnor_sales_campaign: many unshipped sales entries through the terminal's real exchange, the real
 // bridge, the real temux daemon and the simulated host, each under a fault drawn from a seeded
 // random choice, and at the end the host's record laid beside what the user was told:
 //
@@ -10,7 +10,7 @@
 //   - nothing is in the record that no entry sent, no entry runs past its time (a watchdog), and
 //     the run marker is blank after every run and at the end of the day.
 //
-//   sales_campaign [--seed S] [--count N] [--only K] [--unit MS] [--verbose]
+//   velnor_sales_campaign [--seed S] [--count N] [--only K] [--unit MS] [--verbose]
 //
 // Every entry's draw (its fault, its request and what the user does) comes from the seed and the
 // entry's number alone, so a failing entry is repeated with the same seed and count (or alone
@@ -19,11 +19,13 @@
 //
 // The emulator's waits count seconds; the campaign starts its daemons with TEMUX_TEST_SECOND_MS
 // (default 100 ms) and sets the host's delays relative to it.
-#include "exchange.h"
+#include "host/exchange.h"
+#include "host/logon.h"
 #include "installed_machine.h"
+#include "session/files.h"
 #include "simhost.h"
-#include "startup.h"
-#include "terminalstate.h"
+#include "startup/startup.h"
+#include "state/terminal_state.h"
 
 #include "forms/msgbox.h"
 #include "forms/services.h"
@@ -474,9 +476,9 @@ public:
     int run()
     {
         if (o_.only)
-            std::printf("sales_campaign: seed %" PRIu64 ", entry %d of %d alone\n", o_.seed, o_.only, o_.count);
+            std::printf("velnor_sales_campaign: seed %" PRIu64 ", entry %d of %d alone\n", o_.seed, o_.only, o_.count);
         else
-            std::printf("sales_campaign: seed %" PRIu64 ", %d entries (repeat: --seed %" PRIu64 " --count %d)\n",
+            std::printf("velnor_sales_campaign: seed %" PRIu64 ", %d entries (repeat: --seed %" PRIu64 " --count %d)\n",
                         o_.seed, o_.count, o_.seed, o_.count);
         std::fflush(stdout);
 
@@ -521,10 +523,10 @@ private:
     // The run marker must be blank once a run has ended; the online marker is never set here.
     void checkMarkers(const char* when)
     {
-        const QString run = blankOrText(m_.readFile(term::paths::RunMarker));
+        const QString run = blankOrText(m_.readFile(session::RunMarkerFile));
         if (!run.isEmpty()) problem(std::string("run marker \"") + run.toStdString() + "\" " + when);
-        if (m_.fileExists(term::paths::OnlineMarker)) {
-            const QString online = blankOrText(m_.readFile(term::paths::OnlineMarker));
+        if (m_.fileExists(session::OnlineMarkerFile)) {
+            const QString online = blankOrText(m_.readFile(session::OnlineMarkerFile));
             if (!online.isEmpty()) problem(std::string("online marker \"") + online.toStdString() + "\" " + when);
         }
     }
@@ -867,7 +869,7 @@ private:
             for (const std::string& p : e.problems)
                 std::printf("FAIL %s: %s\n", describe(e).c_str(), p.c_str());
             printEntry(e);
-            std::printf("  repeat: sales_campaign --seed %" PRIu64 " --count %d   (this entry alone: --only %d)\n",
+            std::printf("  repeat: velnor_sales_campaign --seed %" PRIu64 " --count %d   (this entry alone: --only %d)\n",
                         o_.seed, o_.count, e.number);
         }
         for (const std::string& p : dayProblems_)
@@ -875,7 +877,7 @@ private:
         const bool ok = failed == 0 && dayProblems_.empty();
         std::printf("\nsales_campaign: seed %" PRIu64 ", %zu entries, %d records: %s\n", o_.seed, results_.size(),
                     all.records, ok ? "passed" : "FAILED");
-        if (!ok) std::printf("repeat: sales_campaign --seed %" PRIu64 " --count %d\n", o_.seed, o_.count);
+        if (!ok) std::printf("repeat: velnor_sales_campaign --seed %" PRIu64 " --count %d\n", o_.seed, o_.count);
         std::fflush(stdout);
         return ok ? 0 : 1;
     }
@@ -893,7 +895,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: sales_campaign [--seed S] [--count N] [--only K] [--unit MS] [--verbose]\n");
+    std::fprintf(stderr, "usage: velnor_sales_campaign [--seed S] [--count N] [--only K] [--unit MS] [--verbose]\n");
     return 2;
 }
 

@@ -1,5 +1,7 @@
 #include "installed_machine.h"
 
+#include "session/bridge.h"
+
 #include "forms/automation.h"
 #include "temuxtesting.h"
 #include "txbridge.h"
@@ -37,7 +39,7 @@ fs::path temuxDaemon() { return temuxtest::daemonProgram(); }
 
 namespace {
 
-const QString BridgeWinPath = QStringLiteral("C:\\VELNOR\\APLI\\TXBRIDGE.dll");
+const QString& BridgeWinPath = session::BridgePath;
 
 void copyInto(const fs::path& from, const fs::path& to)
 {

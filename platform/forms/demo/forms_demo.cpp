@@ -1,6 +1,6 @@
-// forms_demo              shows the demonstration screen until it is closed
-// forms_demo --shot FILE  shows it, saves a picture of the whole screen to FILE and ends
-// forms_demo --print      prints it (a PDF in <machine>/printer/), names the file and ends
+// velnor_forms_demo              shows the demonstration screen until it is closed
+// velnor_forms_demo --shot FILE  shows it, saves a picture of the whole screen to FILE and ends
+// velnor_forms_demo --print      prints it (a PDF in <machine>/printer/), names the file and ends
 #include "forms/forms.h"
 
 #include <QGuiApplication>
@@ -83,7 +83,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    forms::Application app(argc, argv, "forms_demo", "デモ");
+    forms::Application app(argc, argv, "velnor_forms_demo", "デモ");
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto* form = new FrmDemo;
     form->show();

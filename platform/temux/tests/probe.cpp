@@ -1,4 +1,4 @@
-// temux_probe: a small client program for the daemon tests. Each argument is one TEMUXAPI call;
+// velnor_temux_probe: a small client program for the daemon tests. Each argument is one TEMUXAPI call;
 // each call prints one line "name result code [value]" and flushes, so that a test can follow a
 // probe that is still running.
 //   open | close | connect:H:PATH | disconnect:H | send:H:MODE:WAIT:KEY:FIELD[:TEXT] (TEXT "\e" = ESC)
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(number(p, 1)));
             print(name, 0, 0);
         } else {
-            std::fprintf(stderr, "temux_probe: unknown call %s\n", arg.c_str());
+            std::fprintf(stderr, "velnor_temux_probe: unknown call %s\n", arg.c_str());
             return 2;
         }
     }

@@ -2,7 +2,6 @@
 
 #include "startup/screens.h"
 #include "startup/startup.h"
-#include "startup/warmup.h"
 
 #include "forms/application.h"
 
@@ -10,15 +9,10 @@ namespace term {
 
 int runTerminal(int& argc, char** argv, const std::function<int()>& started, int endedStatus)
 {
-    // The font configuration loads meanwhile; the first screen waits for it.
-    FontWarmUp fonts;
     forms::Application app(argc, argv, QStringLiteral("QL6TERM"));
     installScreens();
     try {
-        Main([&](ScreenId id) {
-            fonts.wait();
-            openScreen(id);
-        });
+        Main([](ScreenId id) { openScreen(id); });
     } catch (const ProgramEnded&) {
         return endedStatus;
     }

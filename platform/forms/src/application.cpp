@@ -11,6 +11,11 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+#include <thread>
+
 namespace forms {
 
 namespace {
@@ -32,9 +37,20 @@ bool looping = false;
 // The system's message box is one of the toolkit's boxes.
 int systemBox(const QString& text, const QString& title, int style) { return msgBox(text, style, title); }
 
+// The font configuration's load on its own thread; the first form waits for it.
+std::mutex warmUpMutex;
+std::thread warmUpThread;
+
 }  // namespace
 
 namespace detail {
+
+void awaitFonts()
+{
+    std::lock_guard lock(warmUpMutex);
+    if (warmUpThread.joinable())
+        warmUpThread.join();
+}
 
 void lastFormUnloaded()
 {
@@ -58,7 +74,23 @@ void setUpApplication()
     win::setSystemMessageBoxHook(&systemBox);
 }
 
+struct Application::FontWarmUp {
+    FontWarmUp()
+    {
+        std::lock_guard lock(warmUpMutex);
+        if (warmUpThread.joinable())
+            return;
+        try {
+            warmUpThread = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread: the fonts load when first used.
+        }
+    }
+    ~FontWarmUp() { detail::awaitFonts(); }
+};
+
 Application::Application(int& argc, char** argv, const QString& exeName, const QString& title)
+    : fonts_(std::make_unique<FontWarmUp>())
 {
     if (!QCoreApplication::instance()) {
         // Without a display the program still runs (and its windows are not seen).

@@ -99,7 +99,8 @@ void Form::Window::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 Form::Form(const QString& name, double designWidth, double designHeight)
-    : name_(name), designWidth_(designWidth), designHeight_(designHeight), window_(new Window(this))
+    : name_(name), designWidth_(designWidth), designHeight_(designHeight),
+      window_((detail::awaitFonts(), new Window(this)))
 {
     window_->setObjectName(name);
     window_->resize(Screen::toPixelsX(designWidth), Screen::toPixelsY(designHeight));

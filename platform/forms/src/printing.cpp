@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QScreen>
 
 #include <system_error>
 
@@ -76,11 +78,13 @@ QString printFormToPdf(Form& form)
     QWidget* w = form.widget();
     const QImage image = paperImage(w);
 
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    // A4 at the screen's resolution, with the printer's usual margins of 3.53 mm.
+    QPdfWriter printer(path);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    printer.setResolution(screen ? qRound(screen->logicalDotsPerInch()) : 96);
     printer.setCreator(QStringLiteral("VELNOR"));
-    printer.setDocName(form.caption());
+    printer.setTitle(form.caption());
+    printer.setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
     printer.setPageOrientation(w->width() >= w->height() ? QPageLayout::Landscape
                                                          : QPageLayout::Portrait);
     QPainter painter;

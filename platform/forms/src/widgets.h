@@ -18,6 +18,9 @@ namespace forms::detail {
 std::filesystem::path machineDirectory();
 // Told by Form::unload when no form is loaded any more.
 void lastFormUnloaded();
+// Waits for the font configuration that the Application started loading (at once when none is
+// loading).
+void awaitFonts();
 int toPx(double twips, bool horizontal);
 // The Qt font of a control with these font properties.
 QFont controlFont(const QString& name, double points, bool bold, int stretch);

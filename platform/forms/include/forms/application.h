@@ -10,7 +10,8 @@
 // Fusion style, maps the forms' font names to the installed fonts, and turns Qt's quit on the last
 // window closing off: the program ends when its last form unloads or when it calls end(). It also
 // installs the desktop's automation (automation.h), inactive unless the environment names its
-// files.
+// files. The font configuration starts loading on another thread before anything else, so that
+// the first form's text need not wait for all of it; the first form made waits for it.
 #pragma once
 
 #include <QString>
@@ -33,6 +34,8 @@ public:
     int exec();
 
 private:
+    struct FontWarmUp;
+    std::unique_ptr<FontWarmUp> fonts_;
     std::unique_ptr<QApplication> owned_;
 };
 

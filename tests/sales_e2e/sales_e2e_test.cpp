@@ -6,7 +6,6 @@
 #include "sales_support.h"
 #include "simhost.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -89,10 +88,3 @@ TEST(SalesEndToEnd, TwoPagesOfLinkedPartsReachTheHost)
 
 }  // namespace
 }  // namespace term::sales
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

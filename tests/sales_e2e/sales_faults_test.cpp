@@ -7,7 +7,6 @@
 #include "sales_support.h"
 #include "simhost.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -141,10 +140,3 @@ INSTANTIATE_TEST_SUITE_P(Table, SalesFaults, ::testing::ValuesIn(cases()), [](co
 
 }  // namespace
 }  // namespace term::sales
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -196,14 +196,19 @@ TEST(Exchange, ReceivedBlockLivesUntilReleased)
     EXPECT_EQ(block, untouched);
 }
 
+// The host takes a minute to answer a send: a probe reads the screen, then waits for the answer.
+Probe waitingForASlowAnswer(Machine& m, int16_t h)
+{
+    simhost::setSwitch(m.dir(), "slow", "60000");
+    EXPECT_EQ(sendText(h, 2, 0, 125, ""), 0);
+    return Probe({QStringLiteral("recv:%1:0:0").arg(h), QStringLiteral("recv:%1:1:60").arg(h)});
+}
+
 TEST(Exchange, WaitingClientDoesNotHoldUpOthersAndDisconnectEndsTheWait)
 {
     Machine m;
     const int16_t h = loggedOnSession();
-    // The host takes a minute to answer: the probe reads, then waits for the answer.
-    simhost::setSwitch(m.dir(), "slow", "60000");
-    ASSERT_EQ(sendText(h, 2, 0, 125, ""), 0);
-    Probe waiting({QStringLiteral("recv:%1:0:0").arg(h), QStringLiteral("recv:%1:1:60").arg(h)});
+    Probe waiting = waitingForASlowAnswer(m, h);
     ASSERT_EQ(waiting.line(QStringLiteral("recv")), QStringLiteral("recv 0 0 JOB="));
     EXPECT_EQ(probe(list({"open"})), list({"open 0 0 2"}));  // served meanwhile
     EXPECT_EQ(readScreen(h).find("JOB=") != std::string::npos, true);
@@ -270,9 +275,7 @@ TEST(BadInput, DaemonKilledMidSessionGivesCodesAndAStaleHandleIsRefused)
 {
     Machine m;
     const int16_t h = loggedOnSession();
-    simhost::setSwitch(m.dir(), "slow", "60000");
-    ASSERT_EQ(sendText(h, 2, 0, 125, ""), 0);
-    Probe waiting({QStringLiteral("recv:%1:0:0").arg(h), QStringLiteral("recv:%1:1:60").arg(h)});
+    Probe waiting = waitingForASlowAnswer(m, h);
     ASSERT_EQ(waiting.line(QStringLiteral("recv")), QStringLiteral("recv 0 0 JOB="));
     ASSERT_TRUE(temuxtest::stopDaemon(m.dir(), SIGKILL));
     EXPECT_EQ(waiting.finish().value(1), QStringLiteral("recv %1 %1").arg(TEMUX_E_UNREACHABLE));

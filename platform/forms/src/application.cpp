@@ -71,6 +71,9 @@ void setUpApplication()
         const QString n = QString::fromUtf16(name);
         QFont::insertSubstitution(n, substituteFont(n));
     }
+    // The system's font, as Windows shows it in message boxes and controls without a font of
+    // their own: no other font is loaded for them.
+    QApplication::setFont(detail::controlFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, false, 0));
     win::setSystemMessageBoxHook(&systemBox);
 }
 

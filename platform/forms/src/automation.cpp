@@ -5,6 +5,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "forms/services.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -327,6 +329,33 @@ bool saveShot(const QString& path)
     return !image.isNull() && image.save(path, "PNG");
 }
 
+// The person takes the diskette out of drive A: (its folder in the machine goes), or puts the one
+// in a folder in (the folder's files become the drive's). False, with the reason, when it cannot.
+bool diskette(const QString& what, QString& why)
+{
+    namespace fs = std::filesystem;
+    const fs::path drive = detail::machineDirectory() / "a";
+    std::error_code ec;
+    fs::remove_all(drive, ec);
+    if (ec) {
+        why = QStringLiteral("the diskette cannot be taken out: %1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+        return false;
+    }
+    if (what == u"out")
+        return true;
+    const fs::path source = fs::path(what.mid(3).trimmed().toStdString());
+    if (!fs::is_directory(source, ec)) {
+        why = QStringLiteral("no diskette folder %1").arg(what.mid(3).trimmed());
+        return false;
+    }
+    fs::copy(source, drive, fs::copy_options::recursive, ec);
+    if (ec) {
+        why = QStringLiteral("the diskette cannot be put in: %1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+        return false;
+    }
+    return true;
+}
+
 struct Run {
     QStringList steps;
     int next = 0;
@@ -363,6 +392,12 @@ Outcome runStep(Run& run, const QString& step)
     } else if (verb == u"shot") {
         if (!saveShot(rest)) {
             say(QStringLiteral("cannot save %1").arg(rest));
+            return Outcome::Fail;
+        }
+    } else if (verb == u"diskette") {
+        QString why;
+        if (!diskette(rest, why)) {
+            say(why);
             return Outcome::Fail;
         }
     }
@@ -451,6 +486,10 @@ bool parseKeyScript(const QString& text, QStringList& steps, QString& error)
         } else if (verb == u"expect" || verb == u"shot") {
             if (rest.isEmpty())
                 return fail(QStringLiteral("%1 of what").arg(verb));
+            out << verb + u' ' + rest;
+        } else if (verb == u"diskette") {
+            if (rest != u"out" && !(rest.startsWith(QStringLiteral("in ")) && !rest.mid(3).trimmed().isEmpty()))
+                return fail(QStringLiteral("diskette out, or diskette in FOLDER"));
             out << verb + u' ' + rest;
         } else {
             return fail(QStringLiteral("not understood"));

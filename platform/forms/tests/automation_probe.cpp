@@ -5,9 +5,11 @@
 //   F4  shows frmSecond (a text box of its own; F3 there prints "second=[text]" and ends)
 //   F5  unloads the form: the program ends as its last form goes
 //   F7  asks for a text in a modal window of the desktop's own and prints "dialog=[text]"
+//   F8  prints what is in drive A: "diskette=[FILE,FILE]", or "diskette=none" without a diskette
 //   F3  prints "text=[text]" and ends with code 0
 #include "forms/forms.h"
 
+#include <QDir>
 #include <QInputDialog>
 #include <QTimer>
 
@@ -50,6 +52,11 @@ int main(int argc, char** argv)
             key = 0;
             second->show();
             other->setFocus();
+        } else if (key == forms::keys::F8) {
+            key = 0;
+            const QDir a(qEnvironmentVariable("VELNOR_MACHINE") + QStringLiteral("/a"));
+            print(a.exists() ? QStringLiteral("diskette=[%1]").arg(a.entryList(QDir::Files, QDir::Name).join(u','))
+                             : QStringLiteral("diskette=none"));
         } else if (key == forms::keys::F7) {
             key = 0;
             const QString text = QInputDialog::getText(nullptr, QStringLiteral("AUTOPROBE"), QStringLiteral("名前"));

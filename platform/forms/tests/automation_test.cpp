@@ -111,6 +111,29 @@ TEST_F(Automation, TypedTextGoesWhereTheCaretIs)
     EXPECT_EQ(r.out, QStringLiteral("started\ntext=[AbX 1]\n"));
 }
 
+TEST_F(Automation, DisketteStepsTakeOutAndPutInTheDiskette)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("first"));
+    QDir(dir.path()).mkpath(QStringLiteral("second"));
+    write(QStringLiteral("first/SETUP.DAT"), "1");
+    write(QStringLiteral("second/DISK2.DAT"), "2");
+    const QByteArray script = QStringLiteral("key F8\ndiskette in %1\nkey F8\ndiskette out\nkey F8\n"
+                                             "diskette in %2\nkey F8\nkey F3\n")
+                                  .arg(file(QStringLiteral("first")), file(QStringLiteral("second")))
+                                  .toUtf8();
+    const ProbeRun r = run(script.constData());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("started\ndiskette=none\ndiskette=[SETUP.DAT]\ndiskette=none\n"
+                                    "diskette=[DISK2.DAT]\ntext=[]\n"));
+
+    // A folder that is not there: the run ends with code 3 and says why.
+    const ProbeRun missing = run("diskette in /no/such/folder\nkey F3\n");
+    ASSERT_TRUE(missing.finished);
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("no diskette folder"))) << missing.err.toStdString();
+}
+
 TEST_F(Automation, KeysReachAModalWindowWhileItWaits)
 {
     const ProbeRun r = run("key F7\ntype hi\nkey Return\ntype !\nkey F3\n");
@@ -218,6 +241,10 @@ TEST(AutomationScript, StepsAsWritten)
         << error.toStdString();
     EXPECT_EQ(steps, QStringList({QStringLiteral("key ctrl   shift F3"), QStringLiteral("type  a b "),
                                   QStringLiteral("expect frmA"), QStringLiteral("shot /tmp/x y.png")}));
+    ASSERT_TRUE(forms::automation::parseKeyScript(QStringLiteral("diskette out\ndiskette in /m/floppy 2\n"), steps, error));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("diskette out"), QStringLiteral("diskette in /m/floppy 2")}));
+    for (const char* bad : {"diskette\n", "diskette in\n", "diskette eject\n"})
+        EXPECT_FALSE(forms::automation::parseKeyScript(QString::fromUtf8(bad), steps, error)) << bad;
 }
 
 TEST(AutomationEnvironment, NothingIsInstalledUnlessNamed)

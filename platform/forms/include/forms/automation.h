@@ -25,6 +25,9 @@
 //                       (VELNOR_EXPECT_PATIENCE_MS, when set, gives that wait in milliseconds)
 //     shot PATH         saves an image of the whole display as a PNG file at PATH (code 3 when
 //                       it cannot be written)
+//     diskette out      takes the diskette out of drive A: (the machine's a/ folder goes)
+//     diskette in DIR   puts a diskette in: what was in drive A: goes, the files of the folder
+//                       DIR become its content (code 3 when DIR is no folder)
 //     # ...             a comment; blank lines are skipped
 //   The script starts once the program's first form is shown and an event loop runs; steps
 //   follow one another at short intervals, also while a window waits for the user (keys then go

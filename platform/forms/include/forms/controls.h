@@ -9,10 +9,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QFontMetrics;
 
 namespace forms {
+
+struct LinkService;
 
 namespace detail {
 class TextBoxWidget;
@@ -88,6 +91,30 @@ public:
     int backStyle() const { return backStyle_; }
     void setBackStyle(int style);    // 0 transparent, 1 opaque (the default)
 
+    // The label's link: the client side of a conversation with a registered service (link.h).
+    // Errors are win::RuntimeError with the numbers of forms::linkerr.
+    //
+    // LinkTopic is "service|topic". Setting it closes an open conversation; a topic that no
+    // service answers raises NoAnswer (the topic is kept, the link stays closed), and with a
+    // conversation open before, the new topic's service is opened in the same mode. An empty
+    // topic is always taken.
+    QString linkTopic() const { return linkTopic_; }
+    void setLinkTopic(const QString& topic);
+    // LinkMode: linkmode::None closes the conversation, linkmode::Manual opens it (NoAnswer
+    // when the topic's service does not answer; opening an open link does nothing). Other values
+    // raise InvalidValue: this toolkit's labels receive no data, so they have no automatic or
+    // notifying links.
+    int linkMode() const { return linkMode_; }
+    void setLinkMode(int mode);
+    // LinkTimeout in tenths of a second (default 50; -1 is the longest, 65535). A command that
+    // the service takes longer to perform raises Timeout, although it was performed.
+    // Values below -1 raise InvalidValue.
+    int linkTimeout() const { return linkTimeout_; }
+    void setLinkTimeout(int tenths);
+    // Sends one command over the open conversation: NoChannel without one, Refused when the
+    // service will not perform it.
+    void linkExecute(const QString& command);
+
 protected:
     void applyColors() override;
 
@@ -96,6 +123,10 @@ private:
     int alignment_ = align::Left;
     int borderStyle_ = 0;
     int backStyle_ = 1;
+    QString linkTopic_;
+    int linkMode_ = 0;
+    int linkTimeout_ = 50;
+    std::shared_ptr<const LinkService> link_;
 };
 
 // A command button in the system's button look. Its caption is wrapped at blanks to the

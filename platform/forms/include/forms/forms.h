@@ -8,6 +8,7 @@
 #include "forms/focus.h"
 #include "forms/form.h"
 #include "forms/instance.h"
+#include "forms/link.h"
 #include "forms/msgbox.h"
 #include "forms/printing.h"
 #include "forms/screen.h"

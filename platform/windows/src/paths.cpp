@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,14 +25,55 @@ struct Parsed {
     QStringList parts;  // clean components, "." and ".." already applied
 };
 
-struct CurrentDir {
+// The current drive and, for each drive, its current directory (as Windows keeps them). One for the
+// process: every library the program loads uses this same state through the shared layer.
+struct CurrentDirs {
+    bool ready = false;
     QChar drive = u'C';
-    QStringList parts;
+    std::map<QChar, QStringList> dirs;  // by upper-case letter; a drive not listed is at its root
 };
 
-CurrentDir& current() {
-    static CurrentDir c;
+std::mutex currentMutex;
+
+CurrentDirs& currentState() {
+    static CurrentDirs c;
     return c;
+}
+
+// The drive and folder of the process's working directory when that lies in a drive folder of the
+// machine; else C:\.
+void startFromWorkingDirectory(CurrentDirs& c) {
+    c.ready = true;
+    c.drive = u'C';
+    c.dirs.clear();
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (ec) return;
+    const fs::path machine = fs::weakly_canonical(fs::absolute(machineDir(), ec), ec);
+    if (ec) return;
+    const fs::path rel = fs::weakly_canonical(cwd, ec).lexically_relative(machine);
+    if (ec || rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return;
+    const std::string first = rel.begin()->string();
+    if (first.size() != 1 || first[0] < 'a' || first[0] > 'z') return;
+    const QChar drive = QChar(first[0]).toUpper();
+    QStringList parts;
+    for (auto it = std::next(rel.begin()); it != rel.end(); ++it)
+        if (!it->empty() && *it != ".") parts << QString::fromUtf8(it->c_str());
+    c.drive = drive;
+    c.dirs[drive] = parts;
+}
+
+// A copy of the current drive and directories, taken under the lock.
+CurrentDirs current() {
+    std::lock_guard lock(currentMutex);
+    CurrentDirs& c = currentState();
+    if (!c.ready) startFromWorkingDirectory(c);
+    return c;
+}
+
+QStringList dirOf(const CurrentDirs& c, QChar drive) {
+    const auto it = c.dirs.find(drive);
+    return it == c.dirs.end() ? QStringList() : it->second;
 }
 
 bool isAsciiLetter(QChar c) {
@@ -91,18 +134,18 @@ Parsed parse(const QString& winPath, bool allowWildcardsInLast = false) {
     if (p.trimmed().isEmpty()) raise(ErrBadFileName, winPath);
     if (p.startsWith(u"\\\\")) raise(ErrBadFileName, winPath);  // UNC and \\?\, \\.\ names
     Parsed r;
-    const CurrentDir& cur = current();
+    const CurrentDirs cur = current();
     QString rest;
     if (p.size() >= 2 && p[1] == u':' && isAsciiLetter(p[0])) {
         r.drive = p[0].toUpper();
         rest = p.mid(2);
-        if (!rest.startsWith(u'\\') && r.drive == cur.drive) r.parts = cur.parts;
+        if (!rest.startsWith(u'\\')) r.parts = dirOf(cur, r.drive);  // "D:NAME": from D:'s own folder
     } else if (p.startsWith(u'\\')) {
         r.drive = cur.drive;
         rest = p;
     } else {
         r.drive = cur.drive;
-        r.parts = cur.parts;
+        r.parts = dirOf(cur, cur.drive);
         rest = p;
     }
     applyComponents(r.parts, rest, allowWildcardsInLast, winPath);
@@ -208,17 +251,61 @@ fs::path resolve(const QString& winPath, Access access) {
 }
 
 QString currentDir() {
-    const CurrentDir& c = current();
-    return QString(c.drive) + QStringLiteral(":\\") + c.parts.join(u'\\');
+    const CurrentDirs c = current();
+    return QString(c.drive) + QStringLiteral(":\\") + dirOf(c, c.drive).join(u'\\');
 }
 
-void setCurrentDir(const QString& winPath) {
+QString curDir(QChar drive) {
+    if (drive.isNull()) return currentDir();
+    const QString whole = QString(drive) + u':';
+    const QChar letter = drive.toUpper();
+    checkedDrive(letter, Access::Read, whole);
+    return QString(letter) + QStringLiteral(":\\") + dirOf(current(), letter).join(u'\\');
+}
+
+void chDrive(const QString& drive) {
+    if (drive.isEmpty()) return;  // no drive named: the current one stays
+    const QChar letter = drive[0];
+    if (!isAsciiLetter(letter)) raise(ErrDeviceUnavailable, drive);
+    const QChar upper = letter.toUpper();
+    checkedDrive(upper, Access::Read, drive);
+    // A drive whose folder has gone (another disc) comes back at its root.
+    const Parsed remembered{upper, dirOf(current(), upper)};
+    std::error_code ec;
+    const bool stillThere = fs::is_directory(toLinux(remembered, drive, Access::Read), ec);
+    std::lock_guard lock(currentMutex);
+    CurrentDirs& c = currentState();
+    c.drive = upper;
+    if (!stillThere) c.dirs.erase(upper);
+}
+
+namespace {
+Parsed checkedFolder(const QString& winPath) {
     const Parsed p = parse(winPath);
     const fs::path linux = toLinux(p, winPath, Access::Read);
     std::error_code ec;
     if (!fs::is_directory(linux, ec)) raise(ErrPathNotFound, winPath);
-    current().drive = p.drive;
-    current().parts = p.parts;
+    return p;
+}
+}  // namespace
+
+void chDir(const QString& winPath) {
+    const Parsed p = checkedFolder(winPath);
+    std::lock_guard lock(currentMutex);
+    currentState().dirs[p.drive] = p.parts;
+}
+
+void setCurrentDir(const QString& winPath) {
+    const Parsed p = checkedFolder(winPath);
+    std::lock_guard lock(currentMutex);
+    CurrentDirs& c = currentState();
+    c.dirs[p.drive] = p.parts;
+    c.drive = p.drive;
+}
+
+void resetCurrentDir() {
+    std::lock_guard lock(currentMutex);
+    currentState().ready = false;
 }
 
 bool exists(const QString& winPath) {

@@ -24,6 +24,7 @@ TempMachine::TempMachine(int platform) {
     ini_[QStringLiteral("user")] = QStringLiteral("tester");
     ini_[QStringLiteral("cdrom")] = QStringLiteral("D");
     writeIni();
+    win::resetCurrentDir();
     win::setCurrentDir(QStringLiteral("C:\\"));
 }
 
@@ -32,10 +33,7 @@ TempMachine::~TempMachine() {
     fs::remove_all(root_, ec);
     if (oldMachine_) ::setenv("VELNOR_MACHINE", oldMachine_->c_str(), 1);
     else ::unsetenv("VELNOR_MACHINE");
-    try {
-        win::setCurrentDir(QStringLiteral("C:\\"));
-    } catch (...) {
-    }
+    win::resetCurrentDir();
 }
 
 fs::path TempMachine::drive(QChar letter) const {

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// The layer is one shared library for the program and every library it loads: its interface keeps
+// default visibility also where a library is built with hidden visibility (so that its exceptions
+// and their type information are the same in all of them).
+#pragma GCC visibility push(default)
+
 namespace win {
 
 // ---------------------------------------------------------------------------------------------
@@ -99,9 +104,23 @@ enum class Access { Read, Write };
 // diskette (71).
 std::filesystem::path resolve(const QString& winPath, Access access = Access::Read);
 
-// The current directory that relative paths start from (default "C:\"). ChDrive/ChDir.
+// The current drive and directory, one for the process (shared with every library it loads). Each
+// drive keeps its own current directory, as on Windows. The process starts in its working directory
+// when that lies in a drive folder of the machine (a program run in <machine>/d/ starts in D:\\),
+// else in C:\\.
+// CurDir: the current directory of the current drive, or of the drive given.
 QString currentDir();
-void setCurrentDir(const QString& winPath);  // 76 when it is not a folder
+QString curDir(QChar drive);  // errors as for the drive's folder (76 unknown, 71 no disc)
+// ChDrive: makes the drive (the first character of the text) current, in its own current
+// directory; "" leaves everything as it is; 68 for a text that names no drive.
+void chDrive(const QString& drive);
+// ChDir: the current directory of the path's drive, which does not become the current drive
+// (76 when it is not a folder).
+void chDir(const QString& winPath);
+// ChDrive and ChDir together: the path's drive becomes current, in that folder (76 when none).
+void setCurrentDir(const QString& winPath);
+// Forgets every drive's directory: the next use starts again from the process's working directory.
+void resetCurrentDir();
 
 // The folder of a drive letter inside the machine ("x" for X:).
 std::filesystem::path driveDir(QChar letter);
@@ -310,3 +329,5 @@ SystemMessageBoxHook setSystemMessageBoxHook(SystemMessageBoxHook hook);
 int systemMessageBox(const QString& text, const QString& title, int style);
 
 }  // namespace win
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@ namespace win {
 std::filesystem::path checkedDrive(QChar letter, Access access, const QString& whole);
 // After a failed open or stat of `p` (errno set): 53 when the folder is there, 76 when not.
 int missingError(const std::filesystem::path& p);
+// The Windows path of a Linux path inside a drive folder of the machine (stored spelling), or ""
+// for one outside every drive.
+QString windowsPathOf(const std::filesystem::path& linuxPath);
 // Appends one line (line breaks in it become blanks) to a log file of the machine, in UTF-8.
 void appendLogLine(const std::filesystem::path& file, const QString& line);
 

@@ -49,18 +49,10 @@ void startFromWorkingDirectory(CurrentDirs& c) {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     if (ec) return;
-    const fs::path machine = fs::weakly_canonical(fs::absolute(machineDir(), ec), ec);
-    if (ec) return;
-    const fs::path rel = fs::weakly_canonical(cwd, ec).lexically_relative(machine);
-    if (ec || rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return;
-    const std::string first = rel.begin()->string();
-    if (first.size() != 1 || first[0] < 'a' || first[0] > 'z') return;
-    const QChar drive = QChar(first[0]).toUpper();
-    QStringList parts;
-    for (auto it = std::next(rel.begin()); it != rel.end(); ++it)
-        if (!it->empty() && *it != ".") parts << QString::fromUtf8(it->c_str());
-    c.drive = drive;
-    c.dirs[drive] = parts;
+    const QString win = windowsPathOf(cwd);
+    if (win.isEmpty()) return;
+    c.drive = win[0];
+    c.dirs[c.drive] = win.mid(3).split(u'\\', Qt::SkipEmptyParts);
 }
 
 // A copy of the current drive and directories, taken under the lock.
@@ -228,6 +220,20 @@ bool isHiddenWork(const QByteArray& name) {
 }
 
 }  // namespace
+
+QString windowsPathOf(const fs::path& linuxPath) {
+    std::error_code ec;
+    const fs::path machine = fs::weakly_canonical(fs::absolute(machineDir(), ec), ec);
+    if (ec) return {};
+    const fs::path rel = fs::weakly_canonical(fs::absolute(linuxPath, ec), ec).lexically_relative(machine);
+    if (ec || rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return {};
+    const std::string first = rel.begin()->string();
+    if (first.size() != 1 || first[0] < 'a' || first[0] > 'z') return {};
+    QStringList parts;
+    for (auto it = std::next(rel.begin()); it != rel.end(); ++it)
+        if (!it->empty() && *it != ".") parts << QString::fromUtf8(it->c_str());
+    return QString(QChar(first[0]).toUpper()) + QStringLiteral(":\\") + parts.join(u'\\');
+}
 
 fs::path driveDir(QChar letter) {
     return machineDir() / std::string(1, static_cast<char>(letter.toLower().toLatin1()));

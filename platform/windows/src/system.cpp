@@ -36,13 +36,47 @@ std::int64_t freeBytes(QChar drive) {
 
 // ---------------------------------------------------------------------------------------------
 
+QString programDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return windowsPathOf(exe.parent_path());
+}
+
+namespace {
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(u'\\') ? folder + name : folder + u'\\' + name;
+}
+
+bool isRegularFile(const QString& winPath) {
+    try {
+        std::error_code ec;
+        return fs::is_regular_file(resolve(winPath), ec);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+// Where a bare program or library name is found: the folders in order, the first that holds it.
+QString searchFolders(const QString& name, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString candidate = joined(folder, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool isBareName(const QString& name) {
+    return !name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':');
+}
+}  // namespace
+
 Library::Library(const QString& winPath) {
     QString path = winPath;
-    const bool bare = !path.contains(u'\\') && !path.contains(u'/') && !path.contains(u':');
-    if (bare) {
-        path = systemDir() + u'\\' + winPath;
-        if (dir(path).isEmpty() && !dir(windowsDir() + u'\\' + winPath).isEmpty())
-            path = windowsDir() + u'\\' + winPath;
+    if (isBareName(winPath) && !winPath.trimmed().isEmpty()) {
+        path = searchFolders(winPath, {programDir(), currentDir(), systemDir(), windowsDir()});
+        if (path.isEmpty()) raise(ErrFileNotFound, winPath);
     }
     const fs::path linux = resolve(path);
     std::error_code ec;
@@ -52,6 +86,7 @@ Library::Library(const QString& winPath) {
         const char* why = ::dlerror();
         raise(ErrFileNotFound, winPath + QStringLiteral(": ") + QString::fromLocal8Bit(why ? why : "not loadable"));
     }
+    path_ = path;
 }
 
 Library::~Library() {

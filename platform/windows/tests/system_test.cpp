@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QThread>
 
 #include <functional>
@@ -203,6 +204,44 @@ TEST(Library, LoadedByItsWindowsPath) {
     EXPECT_EQ(errorOf([] { win::Library("C:\\VELNOR\\APLI"); }), win::ErrFileNotFound);
     EXPECT_EQ(errorOf([] { win::Library("none.dll"); }), win::ErrFileNotFound);
     EXPECT_EQ(errorOf([] { win::Library("\\\\host\\share\\x.dll"); }), win::ErrBadFileName);
+}
+
+TEST(Library, ABareNameIsSearchedInTheProgramsCurrentSystemAndWindowsFolders) {
+    // The probe program, copied into the machine, runs from there (its RUNPATH finds the layer)
+    // and starts in D:\ as its working directory is <machine>/d.
+    TempMachine m;
+    m.insertCd();
+    const QStringList places = {"C:\\APP\\X.DLL", "D:\\X.DLL", "C:\\WINDOWS\\SYSTEM\\X.DLL",
+                                "C:\\WINDOWS\\X.DLL"};
+    m.makeDir("C:\\APP");
+    fs::copy_file(WIN_PROBE, m.linuxPath("C:\\APP\\PROBE.EXE"));
+    for (const QString& p : places) {
+        m.makeDir(p.left(p.lastIndexOf(u'\\')));
+        fs::copy_file(WIN_TESTLIB, m.linuxPath(p));
+    }
+    auto probe = [&](const QString& name) {
+        QProcess run;
+        run.setWorkingDirectory(QString::fromStdString((m.path() / "d").string()));
+        run.start(QString::fromStdString(m.linuxPath("C:\\APP\\PROBE.EXE").string()), {name});
+        EXPECT_TRUE(run.waitForFinished(20000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        return QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    for (const QString& p : places) {
+        EXPECT_EQ(probe("x.dll"), (QStringList{"D:\\", p.left(p.lastIndexOf(u'\\')) + "\\x.dll"}));
+        fs::remove(m.linuxPath(p));
+    }
+    EXPECT_EQ(probe("x.dll"), (QStringList{"D:\\", "53"}));
+
+    // In this program, outside the machine: the current directory comes first.
+    fs::copy_file(WIN_TESTLIB, m.linuxPath("C:\\WINDOWS\\X.DLL"));
+    m.makeDir("C:\\WORK");
+    fs::copy_file(WIN_TESTLIB, m.linuxPath("C:\\WORK\\X.DLL"));
+    win::setCurrentDir("C:\\WORK");
+    EXPECT_EQ(win::programDir(), "");
+    EXPECT_EQ(win::Library("X.DLL").path(), "C:\\WORK\\X.DLL");
+    win::setCurrentDir("C:\\");
+    EXPECT_EQ(win::Library("X.DLL").path(), "C:\\WINDOWS\\X.DLL");
 }
 
 TEST(CommandFile, StartedDetachedInItsFolderAndRecorded) {

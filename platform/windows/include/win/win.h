@@ -221,8 +221,13 @@ QString userName();
 std::int64_t freeBytes(QChar drive);  // statvfs of the drive folder (errors as resolve)
 
 // ---------------------------------------------------------------------------------------------
+// The folder of the running program as a Windows path (App.Path), or "" when the program does not
+// lie in a drive of the machine.
+QString programDir();
+
 // A shared library loaded by its Windows path (53 when the file is missing or cannot be loaded).
-// A bare name ("rbtlib.dll") is looked for in the system directory, then the Windows directory.
+// A bare name ("STKIT432.DLL") is looked for in the program's own folder (when that is in the
+// machine), the current directory, the system directory, then the Windows directory.
 class Library {
 public:
     explicit Library(const QString& winPath);
@@ -234,9 +239,12 @@ public:
     void* symbol(const char* name) const;
     template <typename F>
     F function(const char* name) const { return reinterpret_cast<F>(symbol(name)); }
+    // The Windows path the library was loaded from (a bare name: where the search found it).
+    QString path() const { return path_; }
 
 private:
     void* handle_ = nullptr;
+    QString path_;
 };
 
 // ---------------------------------------------------------------------------------------------

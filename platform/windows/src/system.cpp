@@ -4,7 +4,9 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <dlfcn.h>
 #include <sys/statvfs.h>
 
@@ -26,12 +28,45 @@ QString systemDir() {
 
 QString userName() { return machineConfig().user; }
 
+namespace {
+// The bytes of the files under a drive's folder (links not followed, unreadable folders skipped).
+std::int64_t usedBytes(const fs::path& root) {
+    std::int64_t used = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code one;
+        if (it->is_symlink(one) || !it->is_regular_file(one)) continue;
+        const auto size = it->file_size(one);
+        if (!one) used += static_cast<std::int64_t>(size);
+    }
+    return used;
+}
+
+std::optional<std::int64_t> capacityOf(QChar drive) {
+    const MachineConfig config = machineConfig();
+    const auto it = config.capacity.find(drive.toUpper());
+    if (it == config.capacity.end()) return std::nullopt;
+    return it->second;
+}
+}  // namespace
+
 std::int64_t freeBytes(QChar drive) {
     const QString whole = QString(drive) + u':';
     const fs::path root = checkedDrive(drive, Access::Read, whole);
     struct statvfs st;
     if (::statvfs(root.c_str(), &st) != 0) raiseErrno(errno, whole);
-    return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+    const std::int64_t system = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+    const std::optional<std::int64_t> capacity = capacityOf(drive);
+    if (!capacity) return system;
+    return std::min(system, std::max<std::int64_t>(0, *capacity - usedBytes(root)));
+}
+
+void checkRoom(QChar drive, std::int64_t growth, const QString& whole) {
+    if (growth <= 0) return;
+    const std::optional<std::int64_t> capacity = capacityOf(drive);
+    if (!capacity) return;
+    if (usedBytes(driveDir(drive)) + growth > *capacity) raise(ErrDiskFull, whole);
 }
 
 // ---------------------------------------------------------------------------------------------

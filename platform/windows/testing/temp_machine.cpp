@@ -49,9 +49,17 @@ void TempMachine::setIni(const QString& key, const QString& value) {
     writeIni();
 }
 
+void TempMachine::setDiskCapacity(QChar drive, double megabytes) {
+    if (megabytes < 0) disks_.erase(drive.toUpper());
+    else disks_[drive.toUpper()] = QString::number(megabytes, 'g', 15);
+    writeIni();
+}
+
 void TempMachine::writeIni() const {
     QByteArray text = "[machine]\n";
     for (const auto& [k, v] : ini_) text += (k + u'=' + v).toUtf8() + '\n';
+    if (!disks_.empty()) text += "[disks]\n";
+    for (const auto& [d, mb] : disks_) text += (QString(d) + u'=' + mb).toUtf8() + '\n';
     QFile f(QString::fromStdString((root_ / "machine.ini").string()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
         throw std::runtime_error("TempMachine: cannot write machine.ini");

@@ -32,6 +32,8 @@ public:
     // machine.ini [machine]: platform=, ntshell=, user=, cdrom= (or any other key); written at once.
     void setPlatform(int platform);
     void setIni(const QString& key, const QString& value);
+    // machine.ini [disks]: the drive's capacity in megabytes (a negative value removes it).
+    void setDiskCapacity(QChar drive, double megabytes);
 
     // Diskette in A: (the folder a/ exists) or not.
     void insertDiskette();
@@ -61,6 +63,7 @@ private:
     std::filesystem::path root_;
     std::optional<std::string> oldMachine_;
     std::map<QString, QString> ini_;
+    std::map<QChar, QString> disks_;
 };
 
 }  // namespace win::testing

@@ -65,7 +65,39 @@ void TempMachine::writeIni() const {
         throw std::runtime_error("TempMachine: cannot write machine.ini");
 }
 
+void TempMachine::makeFresh() const { win::layOutFreshMachine(); }
+
+namespace {
+// Copies a folder's files and folders into `to` (made fresh), keeping dates and modes; read-only
+// takes every write bit away from the files.
+void copyMedium(const fs::path& from, const fs::path& to, bool readOnly) {
+    if (!fs::is_directory(from)) throw std::runtime_error("TempMachine: no folder " + from.string());
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (it->is_directory()) {
+            fs::create_directories(target);
+        } else if (it->is_regular_file()) {
+            fs::copy_file(it->path(), target);
+            fs::perms perms = fs::status(it->path()).permissions();
+            if (readOnly) perms &= ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+            fs::permissions(target, perms);
+            fs::last_write_time(target, fs::last_write_time(it->path()));
+        }
+    }
+}
+}  // namespace
+
 void TempMachine::insertDiskette() { drive(u'A'); }
+
+void TempMachine::insertDiskette(const fs::path& contents) { copyMedium(contents, root_ / "a", false); }
+
+fs::path TempMachine::insertCd(const fs::path& contents) {
+    const fs::path cd = root_ / std::string(1, static_cast<char>(win::machineConfig().cdrom.toLower().toLatin1()));
+    copyMedium(contents, cd, true);
+    return cd;
+}
 
 void TempMachine::ejectDiskette() {
     std::error_code ec;

@@ -291,8 +291,25 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Starts a command file detached as /bin/sh FILE ARGS in its own directory, recorded in
-// platform.log; 53 when the file is missing. Does not wait.
-void startCommandFile(const QString& winPath, const QStringList& args = {});
+// platform.log; 53 when the file is missing. Does not wait; returns the process id.
+std::int64_t startCommandFile(const QString& winPath, const QStringList& args = {});
+
+// Shell: starts the program of a command line (up to the first blank, or a quoted path; the rest
+// is its arguments, split at blanks), without a shell string and without waiting; returns a task
+// id. A bare name (".EXE" added when it has no extension) is looked for in the system directory,
+// then the Windows directory. A .PIF or .BAT file starts as a command file; REGSVR32.EXE records
+// "regsvr32 ARGUMENTS" in platform.log and loads nothing; there is no other program to run (53).
+// 53 when the program is missing; 5 for an empty line or a window style outside 0-6.
+std::int64_t shell(const QString& commandLine, int style = 1);
+
+// ---------------------------------------------------------------------------------------------
+// A fresh machine: lays out, in the machine VELNOR_MACHINE names and for the family and user of
+// its machine.ini, what a Windows installation with the emulator product has before the system
+// is installed: the Windows and system directories; the Start menu's Programs and Startup folders
+// and the desktop (on the NT family under W\ProFiles\<user>\ and W\ProFiles\All Users\); an
+// empty REGSVR32.EXE in the system directory; C:\TEMUX\EMU.emd naming the simulated host. What is
+// there already is kept. The simulated host's accounts are not part of it (see simhost::seedHost).
+void layOutFreshMachine();
 
 // ---------------------------------------------------------------------------------------------
 // Ending Windows, the process's access token, the version word, the debugger output and the

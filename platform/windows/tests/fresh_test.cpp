@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QThread>
 
 #include <filesystem>
@@ -19,6 +20,11 @@ using win::testing::errorOf;
 using win::testing::TempMachine;
 
 namespace {
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // Every folder and file under a folder, as UTF-8 paths relative to it ("d/" for a folder).
 std::set<std::string> tree(const fs::path& root) {
@@ -57,6 +63,30 @@ TEST(FreshMachine, EachFamilyHasTheWindowsTreeAndTheEmulatorInstalled) {
         EXPECT_EQ(m.readFile("C:\\TEMUX\\EMU.emd"), "ConnPathName=OTHER\r\n");
         EXPECT_EQ(tree(m.path() / "c"), expected);
     }
+}
+
+TEST(FreshMachine, TheToolMakesOneWithTheHostsAccountAndKeepsAnExistingOne) {
+    TempMachine scratch;
+    const fs::path dir = scratch.path() / "demo";
+    auto tool = [&](const QStringList& args) {
+        QProcess run;
+        run.start(WIN_FRESH_MACHINE, args + QStringList{QString::fromStdString(dir.string())});
+        EXPECT_TRUE(run.waitForFinished(20000));
+        return run.exitCode();
+    };
+    EXPECT_EQ(tool({"--platform", "1", "--user", "yamada", "--host-user", "VELNOR01", "--host-password", "PW4711"}), 0);
+    EXPECT_TRUE(fs::is_directory(dir / "c" / "WINNT" / "ProFiles" / "yamada" / "ﾃﾞｽｸﾄｯﾌﾟ"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "c" / "TEMUX" / "EMU.emd"));
+    std::ifstream accounts(dir / "host" / "accounts.csv");
+    const std::string text((std::istreambuf_iterator<char>(accounts)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("VELNOR01,PW4711"), std::string::npos);
+    EXPECT_EQ(modeOf(dir), 0700u);
+
+    EXPECT_EQ(tool({"--platform", "2"}), 1);  // an existing machine is not replaced by accident
+    EXPECT_FALSE(fs::exists(dir / "c" / "WINDOWS"));
+    EXPECT_EQ(tool({"--platform", "7"}), 2);
+    EXPECT_EQ(tool({"--platform", "2", "--force"}), 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "c" / "WINDOWS" / "SYSTEM" / "REGSVR32.EXE"));
 }
 
 TEST(Shell, Regsvr32IsRecordedAndNothingElseOfWindowsRuns) {

@@ -244,6 +244,35 @@ TEST(Library, ABareNameIsSearchedInTheProgramsCurrentSystemAndWindowsFolders) {
     EXPECT_EQ(win::Library("X.DLL").path(), "C:\\WINDOWS\\X.DLL");
 }
 
+QStringList shownBoxes;
+
+int recordBox(const QString& text, const QString& title, int style) {
+    shownBoxes << QStringLiteral("%1|%2|%3").arg(text, title).arg(style);
+    return 7;
+}
+
+TEST(Library, ALoadedLibrarySharesTheProgramsCurrentDirectoryLastErrorAndBoxHook) {
+    TempMachine m;
+    m.makeDir("C:\\VELNOR\\APLI");
+    m.makeDir("C:\\WORK");
+    fs::copy_file(WIN_SHAREDLIB, m.linuxPath("C:\\VELNOR\\APLI\\SHARED.DLL"));
+    win::Library lib("C:\\VELNOR\\APLI\\SHARED.DLL");
+    const auto shared = lib.function<int (*)(char*, int, const char*)>("velnor_test_shared");
+    EXPECT_EQ(errorOf([&] { lib.symbol("currentDir"); }), win::ErrRoutineNotFound);
+
+    win::setCurrentDir("C:\\VELNOR\\APLI");
+    win::setLastError(0);
+    shownBoxes.clear();
+    const win::SystemMessageBoxHook old = win::setSystemMessageBoxHook(recordBox);
+    char dir[64];
+    EXPECT_EQ(shared(dir, sizeof dir, "C:\\WORK"), 7);
+    win::setSystemMessageBoxHook(old);
+    EXPECT_STREQ(dir, "C:\\VELNOR\\APLI");
+    EXPECT_EQ(win::currentDir(), "C:\\WORK");
+    EXPECT_EQ(win::getLastError(), win::winerr::NotAllAssigned);
+    EXPECT_EQ(shownBoxes, QStringList{"from the library|エラー|64"});
+}
+
 TEST(CommandFile, StartedDetachedInItsFolderAndRecorded) {
     TempMachine m;
     m.writeBytes("C:\\VELNOR\\APLI\\MONSTART.PIF", "pwd > out.txt\nprintf '%s|' \"$@\" >> out.txt\n");

@@ -550,6 +550,9 @@ void setAttr(const QString& winPath, int attributes) {
     const fs::path p = resolve(winPath, Access::Write);
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) raise(missingError(p), winPath);
+    // A folder's read-only attribute keeps nobody from making files in it on Windows: its write
+    // bits stay as they are.
+    if (S_ISDIR(st.st_mode)) return;
     const mode_t mode = (attributes & attr::ReadOnly) ? (st.st_mode & 07777 & ~mode_t(0222))
                                                       : ((st.st_mode & 07777) | S_IWUSR);
     if (::chmod(p.c_str(), mode) != 0) raiseErrno(errno, winPath);

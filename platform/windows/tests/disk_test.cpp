@@ -69,6 +69,9 @@ TEST(Attributes, ReadOnlyIsKeptByTheLayerForEveryWriter) {
     EXPECT_EQ(errorOf([] { win::setAttr("C:\\NONE.FIL", 0); }), win::ErrFileNotFound);
     for (int bad : {win::attr::Directory, 8, 64, -1})
         EXPECT_EQ(errorOf([&] { win::setAttr(file, bad); }), win::ErrInvalidCall) << bad;
+    win::setAttr("C:\\VELNOR\\SETFIL", win::attr::ReadOnly);  // a folder stays open for new files
+    win::writeLine("C:\\VELNOR\\SETFIL\\NEW.FIL", "1");
+    EXPECT_EQ(win::getAttr("C:\\VELNOR\\SETFIL"), win::attr::Directory);
     m.insertCd();
     m.writeBytes("D:\\SETUP.INI", "[DIR]");
     EXPECT_EQ(errorOf([] { win::setAttr("D:\\SETUP.INI", 0); }), win::ErrPermissionDenied);

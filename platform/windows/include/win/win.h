@@ -158,8 +158,8 @@ constexpr int Archive = 32;
 }  // namespace attr
 // 1 read-only, 16 directory, 32 archive (53 when missing).
 int getAttr(const QString& winPath);
-// Sets or clears read-only (hidden, system and archive are taken and not kept); 5 for the
-// directory or volume bits or any other; 53 when missing; 70 on the CD.
+// Sets or clears read-only of a file (hidden, system and archive are taken and not kept; a folder
+// keeps its bits); 5 for the directory or volume bits or any other; 53 when missing; 70 on the CD.
 void setAttr(const QString& winPath, int attributes);
 
 // True when the path names a regular file that can be opened for reading (PathExists); false for

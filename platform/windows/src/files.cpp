@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,12 +64,15 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
     checkRoom(driveOf(winPath), bytes.size() - oldSize, winPath);
     const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 rng{std::random_device{}()};
+    // No per-thread generator: the layer is a shared library that every program loads at its
+    // start, and its thread-local storage is kept small. The process id and the counter make the
+    // name unique; the clock only spreads the names of an earlier process with the same id.
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::string name = ".~velnor-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+                                 std::to_string(counter++) + "-" +
+                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
         temp = target.parent_path() / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, secret ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) raiseErrno(errno, winPath);

@@ -185,4 +185,22 @@ TEST(ExitWinLibrary, TheBuiltLibraryExportsExitWinByName) {
     EXPECT_EQ(debugLog(m), QStringList{u"Setting token"_s});
 }
 
+TEST(ExitWinLibrary, TheLoadedLibrarySharesTheProgramsPlatformLayer) {
+    // One layer for the program and the library: the library's box goes through the hook this
+    // program installed, and its last error is the program's.
+    TempMachine m(1);
+    m.setIni(u"shutdown"_s, u"0"_s);
+    m.makeDir(u"C:\\WINNT\\SYSTEM32"_s);
+    fs::copy_file(RBTLIB_MEDIA_COPY, m.linuxPath(u"C:\\WINNT\\SYSTEM32\\rbtlib.dll"_s));
+    win::Library lib(u"rbtlib.dll"_s);
+    forms::test::FakeMessageBoxes boxes;
+    boxes.answer(forms::mb::OK);
+    win::setLastError(0);
+    EXPECT_EQ(lib.function<ExitWinFunction>("ExitWin")(0), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, u"ExitWindows = 1314"_s);
+    EXPECT_EQ(win::getLastError(), win::winerr::PrivilegeNotHeld);
+    EXPECT_EQ(m.platformLog(), QStringList{});
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,14 +58,21 @@ fs::path writeTarget(const QString& winPath) {
 // A file that holds the host password is left mode 0600; any other keeps the mode it had.
 fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
     const fs::path target = writeTarget(winPath);
+    refuseReadOnly(target, winPath);
+    struct stat before;
+    const std::int64_t oldSize = ::stat(target.c_str(), &before) == 0 ? before.st_size : 0;
+    checkRoom(driveOf(winPath), bytes.size() - oldSize, winPath);
     const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 rng{std::random_device{}()};
+    // No per-thread generator: the layer is a shared library that every program loads at its
+    // start, and its thread-local storage is kept small. The process id and the counter make the
+    // name unique; the clock only spreads the names of an earlier process with the same id.
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::string name = ".~velnor-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+                                 std::to_string(counter++) + "-" +
+                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
         temp = target.parent_path() / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, secret ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) raiseErrno(errno, winPath);
@@ -152,6 +159,9 @@ void writeBytes(const QString& winPath, const QByteArray& bytes) {
 
 void appendLine(const QString& winPath, const QString& line) {
     const fs::path target = writeTarget(winPath);
+    refuseReadOnly(target, winPath);
+    const QByteArray bytes = encodeLines({line});
+    checkRoom(driveOf(winPath), bytes.size(), winPath);
     const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, secret ? 0600 : 0666);
     if (fd < 0) raiseErrno(errno, winPath);
@@ -160,7 +170,7 @@ void appendLine(const QString& winPath, const QString& line) {
         ::close(fd);
         raiseErrno(err, winPath);
     }
-    const bool ok = writeAll(fd, encodeLines({line}));
+    const bool ok = writeAll(fd, bytes);
     const int err = errno;
     if (::close(fd) != 0 && ok) raiseErrno(errno, winPath);
     if (!ok) raiseErrno(err, winPath);
@@ -192,16 +202,57 @@ QByteArray readBytes(const QString& winPath) {
     return out;
 }
 
+void writeAt(const QString& winPath, std::int64_t offset, const QByteArray& bytes) {
+    if (offset < 0) raise(ErrInvalidCall, winPath);
+    const fs::path target = writeTarget(winPath);
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) raise(missingError(target), winPath);
+    refuseReadOnly(target, winPath);
+    checkRoom(driveOf(winPath), offset + bytes.size() - st.st_size, winPath);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) raiseErrno(errno, winPath);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    off_t at = static_cast<off_t>(offset);
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(left), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            raiseErrno(err, winPath);
+        }
+        p += n;
+        left -= n;
+        at += n;
+    }
+    // A write of nothing past the end still lengthens the file to the offset, as Put does.
+    if (bytes.isEmpty() && offset > st.st_size && ::ftruncate(fd, static_cast<off_t>(offset)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        raiseErrno(err, winPath);
+    }
+    if (::close(fd) != 0) raiseErrno(errno, winPath);
+}
+
 void fileCopy(const QString& fromWinPath, const QString& toWinPath) {
     const fs::path from = resolve(fromWinPath);
     const QByteArray bytes = readBytes(fromWinPath);
-    const fs::path to = replaceWhole(toWinPath, bytes);
     struct stat st;
-    if (::stat(from.c_str(), &st) == 0) {
-        // The copy keeps the date of the original, as FileCopy does on Windows.
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        (void)::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    const bool known = ::stat(from.c_str(), &st) == 0;
+    const fs::path to = replaceWhole(toWinPath, bytes);
+    if (!known) return;
+    // The copy keeps the date of the original, as FileCopy does on Windows, its read-only
+    // attribute and, where it can be read, its exec bits.
+    struct stat now;
+    if (::stat(to.c_str(), &now) == 0) {
+        mode_t mode = now.st_mode & 07777 & ~mode_t(0111);
+        if (st.st_mode & S_IXUSR) mode |= (mode & 0444) >> 2;
+        if (!(st.st_mode & S_IWUSR)) mode &= ~mode_t(0222);
+        (void)::chmod(to.c_str(), mode);
     }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)::utimensat(AT_FDCWD, to.c_str(), times, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

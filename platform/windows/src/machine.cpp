@@ -69,20 +69,29 @@ MachineConfig machineConfig() {
     QFile f(QString::fromStdString((machineDir() / "machine.ini").string()));
     if (!f.open(QIODevice::ReadOnly)) return c;
     bool inMachine = false;
+    bool inDisks = false;
     const QList<QByteArray> lines = f.readAll().split('\n');
     for (QByteArray raw : lines) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[')) {
             inMachine = line.compare(QStringLiteral("[machine]"), Qt::CaseInsensitive) == 0;
+            inDisks = line.compare(QStringLiteral("[disks]"), Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (!inMachine) continue;
+        if (!inMachine && !inDisks) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;
         const QString key = line.left(eq).trimmed().toLower();
         const QString value = line.mid(eq + 1).trimmed();
         bool ok = false;
+        if (inDisks) {
+            // X=<MB>: the drive's capacity in megabytes; anything else is ignored.
+            const double mb = value.toDouble(&ok);
+            if (key.size() == 1 && key[0] >= u'a' && key[0] <= u'z' && ok && mb >= 0 && mb < 1e12)
+                c.capacity[key[0].toUpper()] = static_cast<std::int64_t>(mb * 1048576.0);
+            continue;
+        }
         if (key == u"platform") {
             const int v = value.toInt(&ok);
             if (ok) c.platform = v;

@@ -24,6 +24,7 @@ TempMachine::TempMachine(int platform) {
     ini_[QStringLiteral("user")] = QStringLiteral("tester");
     ini_[QStringLiteral("cdrom")] = QStringLiteral("D");
     writeIni();
+    win::resetCurrentDir();
     win::setCurrentDir(QStringLiteral("C:\\"));
 }
 
@@ -32,10 +33,7 @@ TempMachine::~TempMachine() {
     fs::remove_all(root_, ec);
     if (oldMachine_) ::setenv("VELNOR_MACHINE", oldMachine_->c_str(), 1);
     else ::unsetenv("VELNOR_MACHINE");
-    try {
-        win::setCurrentDir(QStringLiteral("C:\\"));
-    } catch (...) {
-    }
+    win::resetCurrentDir();
 }
 
 fs::path TempMachine::drive(QChar letter) const {
@@ -51,15 +49,55 @@ void TempMachine::setIni(const QString& key, const QString& value) {
     writeIni();
 }
 
+void TempMachine::setDiskCapacity(QChar drive, double megabytes) {
+    if (megabytes < 0) disks_.erase(drive.toUpper());
+    else disks_[drive.toUpper()] = QString::number(megabytes, 'g', 15);
+    writeIni();
+}
+
 void TempMachine::writeIni() const {
     QByteArray text = "[machine]\n";
     for (const auto& [k, v] : ini_) text += (k + u'=' + v).toUtf8() + '\n';
+    if (!disks_.empty()) text += "[disks]\n";
+    for (const auto& [d, mb] : disks_) text += (QString(d) + u'=' + mb).toUtf8() + '\n';
     QFile f(QString::fromStdString((root_ / "machine.ini").string()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
         throw std::runtime_error("TempMachine: cannot write machine.ini");
 }
 
+void TempMachine::makeFresh() const { win::layOutFreshMachine(); }
+
+namespace {
+// Copies a folder's files and folders into `to` (made fresh), keeping dates and modes; read-only
+// takes every write bit away from the files.
+void copyMedium(const fs::path& from, const fs::path& to, bool readOnly) {
+    if (!fs::is_directory(from)) throw std::runtime_error("TempMachine: no folder " + from.string());
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (it->is_directory()) {
+            fs::create_directories(target);
+        } else if (it->is_regular_file()) {
+            fs::copy_file(it->path(), target);
+            fs::perms perms = fs::status(it->path()).permissions();
+            if (readOnly) perms &= ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+            fs::permissions(target, perms);
+            fs::last_write_time(target, fs::last_write_time(it->path()));
+        }
+    }
+}
+}  // namespace
+
 void TempMachine::insertDiskette() { drive(u'A'); }
+
+void TempMachine::insertDiskette(const fs::path& contents) { copyMedium(contents, root_ / "a", false); }
+
+fs::path TempMachine::insertCd(const fs::path& contents) {
+    const fs::path cd = root_ / std::string(1, static_cast<char>(win::machineConfig().cdrom.toLower().toLatin1()));
+    copyMedium(contents, cd, true);
+    return cd;
+}
 
 void TempMachine::ejectDiskette() {
     std::error_code ec;

@@ -32,12 +32,21 @@ public:
     // machine.ini [machine]: platform=, ntshell=, user=, cdrom= (or any other key); written at once.
     void setPlatform(int platform);
     void setIni(const QString& key, const QString& value);
+    // machine.ini [disks]: the drive's capacity in megabytes (a negative value removes it).
+    void setDiskCapacity(QChar drive, double megabytes);
 
-    // Diskette in A: (the folder a/ exists) or not.
+    // The family's Windows tree with the emulator product installed (win::layOutFreshMachine).
+    void makeFresh() const;
+
+    // Diskette in A: (the folder a/ exists) or not. With a folder, the diskette holds a copy of
+    // it (in place of what was in the drive), dates and modes kept.
     void insertDiskette();
+    void insertDiskette(const std::filesystem::path& contents);
     void ejectDiskette();
-    // The CD drive's folder (a disc in the drive), for the letter in machine.ini.
+    // The CD drive's folder (a disc in the drive), for the letter in machine.ini. With a folder,
+    // the disc is a copy of it (in place of the one in the drive): dates kept, every file read-only.
     std::filesystem::path insertCd();
+    std::filesystem::path insertCd(const std::filesystem::path& contents);
 
     // The Linux path of a Windows path (through the platform's own resolution).
     std::filesystem::path linuxPath(const QString& winPath) const;
@@ -61,6 +70,7 @@ private:
     std::filesystem::path root_;
     std::optional<std::string> oldMachine_;
     std::map<QString, QString> ini_;
+    std::map<QChar, QString> disks_;
 };
 
 }  // namespace win::testing

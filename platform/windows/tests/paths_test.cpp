@@ -254,4 +254,64 @@ TEST_F(Paths, CurrentDirectory) {
     win::setCurrentDir("C:\\");
 }
 
+TEST_F(Paths, EachDriveKeepsItsOwnCurrentDirectory) {
+    m.insertCd();
+    m.makeDir("D:\\SETUP");
+    win::setCurrentDir("D:\\SETUP");
+    win::chDir("c:\\velnor\\WORK");  // C:'s folder changes, the current drive stays D:
+    EXPECT_EQ(win::currentDir(), "D:\\SETUP");
+    EXPECT_EQ(win::curDir(u'c'), "C:\\velnor\\WORK");
+    EXPECT_EQ(rel(win::resolve("c:duble.vbd")), "c/VELNOR/work/duble.vbd");
+    EXPECT_EQ(rel(win::resolve("x.ini")), "d/SETUP/x.ini");
+
+    win::chDrive("c:\\anything");  // the first character names the drive
+    EXPECT_EQ(win::currentDir(), "C:\\velnor\\WORK");
+    EXPECT_EQ(win::readFirstItem("DUBLE.VBD"), "1");
+    win::chDrive("d");
+    EXPECT_EQ(win::currentDir(), "D:\\SETUP");
+    win::chDrive("");
+    EXPECT_EQ(win::currentDir(), "D:\\SETUP");
+
+    const struct {
+        const char* drive;
+        int error;
+    } refused[] = {{"Q:", win::ErrPathNotFound}, {"a", win::ErrDiskNotReady}, {"1", win::ErrDeviceUnavailable}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(errorOf([&] { win::chDrive(r.drive); }), r.error) << r.drive;
+        EXPECT_EQ(win::currentDir(), "D:\\SETUP") << r.drive;
+    }
+    EXPECT_EQ(errorOf([] { win::chDir("C:\\NONE"); }), win::ErrPathNotFound);
+    EXPECT_EQ(win::curDir(u'C'), "C:\\velnor\\WORK");
+    EXPECT_EQ(errorOf([] { win::curDir(u'Q'); }), win::ErrPathNotFound);
+
+    // Another disc: D:'s folder is gone, so D: comes back at its root.
+    win::chDrive("C");
+    fs::remove_all(m.path() / "d" / "SETUP");
+    win::chDrive("D");
+    EXPECT_EQ(win::currentDir(), "D:\\");
+}
+
+TEST_F(Paths, TheProcessStartsInItsWorkingDirectoryWhenThatIsInADrive) {
+    m.makeDir("C:\\VELNOR\\APLI");
+    m.insertCd();
+    const fs::path before = fs::current_path();
+    const struct {
+        fs::path cwd;
+        const char* current;
+    } cases[] = {
+        {m.path() / "d", "D:\\"},
+        {m.path() / "c" / "VELNOR" / "APLI", "C:\\VELNOR\\APLI"},
+        {m.path(), "C:\\"},  // the machine itself is no drive
+        {outside, "C:\\"},
+    };
+    for (const auto& c : cases) {
+        fs::current_path(c.cwd);
+        win::resetCurrentDir();
+        EXPECT_EQ(win::currentDir(), c.current) << c.cwd;
+    }
+    fs::current_path(before);
+    win::resetCurrentDir();
+    EXPECT_EQ(win::currentDir(), "C:\\");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QThread>
 
 #include <functional>
@@ -203,6 +204,73 @@ TEST(Library, LoadedByItsWindowsPath) {
     EXPECT_EQ(errorOf([] { win::Library("C:\\VELNOR\\APLI"); }), win::ErrFileNotFound);
     EXPECT_EQ(errorOf([] { win::Library("none.dll"); }), win::ErrFileNotFound);
     EXPECT_EQ(errorOf([] { win::Library("\\\\host\\share\\x.dll"); }), win::ErrBadFileName);
+}
+
+TEST(Library, ABareNameIsSearchedInTheProgramsCurrentSystemAndWindowsFolders) {
+    // The probe program, copied into the machine, runs from there (its RUNPATH finds the layer)
+    // and starts in D:\ as its working directory is <machine>/d.
+    TempMachine m;
+    m.insertCd();
+    const QStringList places = {"C:\\APP\\X.DLL", "D:\\X.DLL", "C:\\WINDOWS\\SYSTEM\\X.DLL",
+                                "C:\\WINDOWS\\X.DLL"};
+    m.makeDir("C:\\APP");
+    fs::copy_file(WIN_PROBE, m.linuxPath("C:\\APP\\PROBE.EXE"));
+    for (const QString& p : places) {
+        m.makeDir(p.left(p.lastIndexOf(u'\\')));
+        fs::copy_file(WIN_TESTLIB, m.linuxPath(p));
+    }
+    auto probe = [&](const QString& name) {
+        QProcess run;
+        run.setWorkingDirectory(QString::fromStdString((m.path() / "d").string()));
+        run.start(QString::fromStdString(m.linuxPath("C:\\APP\\PROBE.EXE").string()), {name});
+        EXPECT_TRUE(run.waitForFinished(20000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        return QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    for (const QString& p : places) {
+        EXPECT_EQ(probe("x.dll"), (QStringList{"D:\\", p.left(p.lastIndexOf(u'\\')) + "\\x.dll"}));
+        fs::remove(m.linuxPath(p));
+    }
+    EXPECT_EQ(probe("x.dll"), (QStringList{"D:\\", "53"}));
+
+    // In this program, outside the machine: the current directory comes first.
+    fs::copy_file(WIN_TESTLIB, m.linuxPath("C:\\WINDOWS\\X.DLL"));
+    m.makeDir("C:\\WORK");
+    fs::copy_file(WIN_TESTLIB, m.linuxPath("C:\\WORK\\X.DLL"));
+    win::setCurrentDir("C:\\WORK");
+    EXPECT_EQ(win::programDir(), "");
+    EXPECT_EQ(win::Library("X.DLL").path(), "C:\\WORK\\X.DLL");
+    win::setCurrentDir("C:\\");
+    EXPECT_EQ(win::Library("X.DLL").path(), "C:\\WINDOWS\\X.DLL");
+}
+
+QStringList shownBoxes;
+
+int recordBox(const QString& text, const QString& title, int style) {
+    shownBoxes << QStringLiteral("%1|%2|%3").arg(text, title).arg(style);
+    return 7;
+}
+
+TEST(Library, ALoadedLibrarySharesTheProgramsCurrentDirectoryLastErrorAndBoxHook) {
+    TempMachine m;
+    m.makeDir("C:\\VELNOR\\APLI");
+    m.makeDir("C:\\WORK");
+    fs::copy_file(WIN_SHAREDLIB, m.linuxPath("C:\\VELNOR\\APLI\\SHARED.DLL"));
+    win::Library lib("C:\\VELNOR\\APLI\\SHARED.DLL");
+    const auto shared = lib.function<int (*)(char*, int, const char*)>("velnor_test_shared");
+    EXPECT_EQ(errorOf([&] { lib.symbol("currentDir"); }), win::ErrRoutineNotFound);
+
+    win::setCurrentDir("C:\\VELNOR\\APLI");
+    win::setLastError(0);
+    shownBoxes.clear();
+    const win::SystemMessageBoxHook old = win::setSystemMessageBoxHook(recordBox);
+    char dir[64];
+    EXPECT_EQ(shared(dir, sizeof dir, "C:\\WORK"), 7);
+    win::setSystemMessageBoxHook(old);
+    EXPECT_STREQ(dir, "C:\\VELNOR\\APLI");
+    EXPECT_EQ(win::currentDir(), "C:\\WORK");
+    EXPECT_EQ(win::getLastError(), win::winerr::NotAllAssigned);
+    EXPECT_EQ(shownBoxes, QStringList{"from the library|エラー|64"});
 }
 
 TEST(CommandFile, StartedDetachedInItsFolderAndRecorded) {

@@ -10,10 +10,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// The layer is one shared library for the program and every library it loads: its interface keeps
+// default visibility also where a library is built with hidden visibility (so that its exceptions
+// and their type information are the same in all of them).
+#pragma GCC visibility push(default)
 
 namespace win {
 
@@ -76,8 +82,10 @@ struct MachineConfig {
     QString user;          // default: the login name
     QChar cdrom = u'D';    // the CD drive's letter
     bool shutdown = true;  // shutdown=: the user holds the privilege to shut the system down
+    // Section [disks], X=<MB>: the capacity of drive X in bytes (a drive not listed has none).
+    std::map<QChar, std::int64_t> capacity;
 };
-// machine.ini, section [machine], read afresh on every call.
+// machine.ini, sections [machine] and [disks], read afresh on every call.
 MachineConfig machineConfig();
 
 // One line appended to <machine>/platform.log for an act that Windows would do outside the system.
@@ -99,9 +107,23 @@ enum class Access { Read, Write };
 // diskette (71).
 std::filesystem::path resolve(const QString& winPath, Access access = Access::Read);
 
-// The current directory that relative paths start from (default "C:\"). ChDrive/ChDir.
+// The current drive and directory, one for the process (shared with every library it loads). Each
+// drive keeps its own current directory, as on Windows. The process starts in its working directory
+// when that lies in a drive folder of the machine (a program run in <machine>/d/ starts in D:\\),
+// else in C:\\.
+// CurDir: the current directory of the current drive, or of the drive given.
 QString currentDir();
-void setCurrentDir(const QString& winPath);  // 76 when it is not a folder
+QString curDir(QChar drive);  // errors as for the drive's folder (76 unknown, 71 no disc)
+// ChDrive: makes the drive (the first character of the text) current, in its own current
+// directory; "" leaves everything as it is; 68 for a text that names no drive.
+void chDrive(const QString& drive);
+// ChDir: the current directory of the path's drive, which does not become the current drive
+// (76 when it is not a folder).
+void chDir(const QString& winPath);
+// ChDrive and ChDir together: the path's drive becomes current, in that folder (76 when none).
+void setCurrentDir(const QString& winPath);
+// Forgets every drive's directory: the next use starts again from the process's working directory.
+void resetCurrentDir();
 
 // The folder of a drive letter inside the machine ("x" for X:).
 std::filesystem::path driveDir(QChar letter);
@@ -112,12 +134,43 @@ bool exists(const QString& winPath);
 // (also for a bad or refused path). The last component may hold the wildcards * and ?; the first
 // match in byte order is given. Folders are found only when `directories` is true.
 QString dir(const QString& winPath, bool directories = false);
-// Deletes a file (53 when missing).
+// Deletes a file (53 when missing, 75 when read-only).
 void kill(const QString& winPath);
 // Makes one folder (75 when it exists, 76 when the parent is missing).
 void mkDir(const QString& winPath);
-// Copies a file, replacing the target.
+// Removes an empty folder (75 when it holds anything or is a drive's root, 76 when missing or
+// not a folder).
+void rmDir(const QString& winPath);
+// Copies a file, replacing the target (75 when the target is read-only). The copy keeps the date,
+// the read-only attribute and the exec bits of the original.
 void fileCopy(const QString& fromWinPath, const QString& toWinPath);
+
+// File attributes (GetAttr/SetAttr). Read-only is the owner-write bit clear; the layer itself
+// refuses to replace, write into or delete a read-only file (75), whoever runs it. Linux keeps no
+// archive flag: every file reads as archive (32).
+namespace attr {
+constexpr int Normal = 0;
+constexpr int ReadOnly = 1;
+constexpr int Hidden = 2;
+constexpr int System = 4;
+constexpr int Directory = 16;
+constexpr int Archive = 32;
+}  // namespace attr
+// 1 read-only, 16 directory, 32 archive (53 when missing).
+int getAttr(const QString& winPath);
+// Sets or clears read-only of a file (hidden, system and archive are taken and not kept; a folder
+// keeps its bits); 5 for the directory or volume bits or any other; 53 when missing; 70 on the CD.
+void setAttr(const QString& winPath, int attributes);
+
+// True when the path names a regular file that can be opened for reading (PathExists); false for
+// a folder, a missing file and any bad or refused path. Never raises.
+bool canOpenForReading(const QString& winPath);
+// The short (8.3) form of an existing path (GetShortPathName). A component that is already a
+// short name keeps its spelling; any other becomes the first 6 bytes of its code page 932 name
+// (blanks, dots and characters a short name cannot hold taken out or made "_"), in upper case,
+// then "~n" and the first 3 bytes of its extension; n numbers the long names of a folder that
+// share those bytes, in the byte order of their names. 53 when the path does not exist.
+QString shortPathName(const QString& winPath);
 // Length of a file in bytes (53 when missing).
 std::int64_t fileLen(const QString& winPath);
 // FileDateTime: the local time of the file's last change (53 when missing).
@@ -143,6 +196,7 @@ void setMid(QString& text, int start, const QString& part, int length = -1);
 // The printed form of a number: a blank in place of the plus sign, one trailing blank (" 3 ").
 QString printNumber(std::int64_t n);
 
+// Every write below: 75 for a read-only file, 61 when the drive's capacity would be passed.
 // Opens for output (replacing the file: written to a temporary file and renamed), prints each
 // line followed by CR LF.
 void writeLines(const QString& winPath, const QStringList& lines);
@@ -151,6 +205,9 @@ void writeLine(const QString& winPath, const QString& line);
 void appendLine(const QString& winPath, const QString& line);
 // Writes raw bytes (no line end) replacing the file.
 void writeBytes(const QString& winPath, const QByteArray& bytes);
+// Writes bytes into an existing file at a 0-based offset (Put): a gap past the end is filled with
+// NULs. 53 when the file is missing, 75 when read-only, 5 for a negative offset.
+void writeAt(const QString& winPath, std::int64_t offset, const QByteArray& bytes);
 QByteArray readBytes(const QString& winPath);
 
 // A file opened for input. Reading past the end raises 62.
@@ -199,11 +256,20 @@ int winPlatform();            // machine.ini platform=
 QString windowsDir();         // C:\WINDOWS or C:\WINNT
 QString systemDir();          // C:\WINDOWS\SYSTEM or C:\WINNT\SYSTEM32
 QString userName();
-std::int64_t freeBytes(QChar drive);  // statvfs of the drive folder (errors as resolve)
+// The free bytes of a drive: what the file system has for its folder, and with a capacity in
+// machine.ini [disks] at most that capacity less the bytes of the files under the drive's folder
+// (errors as resolve). Every write of this layer whose growth would pass the capacity fails with
+// 61 and leaves the file as it was.
+std::int64_t freeBytes(QChar drive);
 
 // ---------------------------------------------------------------------------------------------
+// The folder of the running program as a Windows path (App.Path), or "" when the program does not
+// lie in a drive of the machine.
+QString programDir();
+
 // A shared library loaded by its Windows path (53 when the file is missing or cannot be loaded).
-// A bare name ("rbtlib.dll") is looked for in the system directory, then the Windows directory.
+// A bare name ("STKIT432.DLL") is looked for in the program's own folder (when that is in the
+// machine), the current directory, the system directory, then the Windows directory.
 class Library {
 public:
     explicit Library(const QString& winPath);
@@ -215,15 +281,35 @@ public:
     void* symbol(const char* name) const;
     template <typename F>
     F function(const char* name) const { return reinterpret_cast<F>(symbol(name)); }
+    // The Windows path the library was loaded from (a bare name: where the search found it).
+    QString path() const { return path_; }
 
 private:
     void* handle_ = nullptr;
+    QString path_;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Starts a command file detached as /bin/sh FILE ARGS in its own directory, recorded in
-// platform.log; 53 when the file is missing. Does not wait.
-void startCommandFile(const QString& winPath, const QStringList& args = {});
+// platform.log; 53 when the file is missing. Does not wait; returns the process id.
+std::int64_t startCommandFile(const QString& winPath, const QStringList& args = {});
+
+// Shell: starts the program of a command line (up to the first blank, or a quoted path; the rest
+// is its arguments, split at blanks), without a shell string and without waiting; returns a task
+// id. A bare name (".EXE" added when it has no extension) is looked for in the system directory,
+// then the Windows directory. A .PIF or .BAT file starts as a command file; REGSVR32.EXE records
+// "regsvr32 ARGUMENTS" in platform.log and loads nothing; there is no other program to run (53).
+// 53 when the program is missing; 5 for an empty line or a window style outside 0-6.
+std::int64_t shell(const QString& commandLine, int style = 1);
+
+// ---------------------------------------------------------------------------------------------
+// A fresh machine: lays out, in the machine VELNOR_MACHINE names and for the family and user of
+// its machine.ini, what a Windows installation with the emulator product has before the system
+// is installed: the Windows and system directories; the Start menu's Programs and Startup folders
+// and the desktop (on the NT family under W\ProFiles\<user>\ and W\ProFiles\All Users\); an
+// empty REGSVR32.EXE in the system directory; C:\TEMUX\EMU.emd naming the simulated host. What is
+// there already is kept. The simulated host's accounts are not part of it (see simhost::seedHost).
+void layOutFreshMachine();
 
 // ---------------------------------------------------------------------------------------------
 // Ending Windows, the process's access token, the version word, the debugger output and the
@@ -310,3 +396,5 @@ SystemMessageBoxHook setSystemMessageBoxHook(SystemMessageBoxHook hook);
 int systemMessageBox(const QString& text, const QString& title, int style);
 
 }  // namespace win
+
+#pragma GCC visibility pop

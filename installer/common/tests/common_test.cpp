@@ -13,13 +13,13 @@
 
 #include <filesystem>
 
+namespace installer {
+namespace {
+
 namespace fs = std::filesystem;
-using namespace installer;
 using win::testing::errorOf;
 using win::testing::TempMachine;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // A machine whose CD holds the toolkit (or another library under its name), the program in D:\.
 struct InstallMachine {
@@ -210,3 +210,4 @@ TEST(PlaceFormCentredTest, ClosesTheRequestWhenLoadFails) {
 }
 
 }  // namespace
+}  // namespace installer

@@ -1,5 +1,7 @@
 #include "temp_machine.h"
 
+#include <sys/stat.h>
+
 #include "win/win.h"
 
 #include <QDir>
@@ -173,6 +175,12 @@ QStringList TempMachine::platformLog() const {
     QFile f(QString::fromStdString((root_ / "platform.log").string()));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 }  // namespace win::testing

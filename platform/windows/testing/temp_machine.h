@@ -73,4 +73,7 @@ private:
     std::map<QChar, QString> disks_;
 };
 
+// The permission bits of a file or folder (0 when it is not there).
+unsigned modeOf(const std::filesystem::path& path);
+
 }  // namespace win::testing

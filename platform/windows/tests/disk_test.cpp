@@ -17,10 +17,7 @@ using win::testing::TempMachine;
 
 namespace {
 
-unsigned modeOf(const fs::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using win::testing::modeOf;
 
 // A file's date a day back, so that a copy that takes the time of the copy shows.
 void dateBack(const fs::path& p) {

@@ -21,10 +21,7 @@ using win::testing::TempMachine;
 
 namespace {
 
-unsigned modeOf(const fs::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using win::testing::modeOf;
 
 // Every folder and file under a folder, as UTF-8 paths relative to it ("d/" for a folder).
 std::set<std::string> tree(const fs::path& root) {

@@ -38,12 +38,7 @@ TEST(Machine, TempMachineOwnsVelnorMachineWhileItLives) {
     EXPECT_EQ(qgetenv("VELNOR_MACHINE"), before);
 }
 
-// The permission bits of a file or folder.
-unsigned modeOf(const fs::path& p) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
+using win::testing::modeOf;
 
 TEST(Machine, MachineDirectoryIsPrivateAndLooserOnesAreTightened) {
     TempMachine m;

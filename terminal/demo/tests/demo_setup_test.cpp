@@ -1,5 +1,7 @@
 // velnor_demo_setup on a machine directory that it makes itself: the machine is private (0700)
 // and the file with the host password is 0600, whatever the umask lets through.
+#include "temp_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -16,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned modeOf(const fs::path& p)
-{
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
+using win::testing::modeOf;
 
 class DemoSetup : public ::testing::Test {
 protected:

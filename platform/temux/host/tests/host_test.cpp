@@ -708,11 +708,7 @@ TEST_F(HostTest, OnlyATornLastEntryIsCutAndOtherDamageRefusesTheEntry)
 TEST(HostData, TheAccountsFileIsForItsOwnerOnly)
 {
     const mode_t oldMask = ::umask(0);  // nothing taken away: the host itself must ask for 0600
-    auto mode = [](const std::filesystem::path& p) {
-        struct stat st {};
-        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-        return st.st_mode & 07777;
-    };
+    const auto mode = [](const std::filesystem::path& p) { return win::testing::modeOf(p); };
     win::testing::TempMachine fresh, seeded;
     EXPECT_TRUE(connectHost(fresh.path(), "SIM"));  // the sample's account
     EXPECT_EQ(mode(hostDir(fresh.path()) / "accounts.csv"), 0600u);

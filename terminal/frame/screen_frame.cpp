@@ -162,6 +162,8 @@ void StampDateTime()
 TerminalScreen::TerminalScreen(const ScreenDesign& design)
     : Form(design.name, design.width, design.height), design_(design), id_(ScreenId(design.name.right(1).toInt()))
 {
+    // Every field is in the look's font: each is laid out in it from the start.
+    setControlFont(look::Font, look::FontSize);
     buildFrame();
     onLoad = [this] {
         frameLoad();

@@ -53,7 +53,8 @@ void noteFocusIn(Control* owner, QFocusEvent* event)
 }  // namespace detail
 
 Control::Control(Kind kind, Form& form, const QString& name, int index, QWidget* widget)
-    : form_(&form), widget_(widget), kind_(kind), name_(name), index_(index)
+    : form_(&form), widget_(widget), fontSize_(form.controlFontSize()), fontName_(form.controlFontName()),
+      kind_(kind), name_(name), index_(index)
 {
 }
 
@@ -128,7 +129,11 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    widget_->setFont(detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_));
+    // The same font again changes nothing (and would lay the widget's text out anew).
+    const QFont font = detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_);
+    if (widget_->font() == font)
+        return;
+    widget_->setFont(font);
 }
 
 void Control::applyInitialFont()

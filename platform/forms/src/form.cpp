@@ -307,6 +307,13 @@ void Form::applyBackColor()
     window_->update();
 }
 
+void Form::setControlFont(const QString& name, double points)
+{
+    controlFontName_ = name;
+    if (points > 0) controlFontSize_ = points;
+    window_->setFont(detail::controlFont(controlFontName_, controlFontSize_, false, 0));
+}
+
 void Form::setMousePointer(int pointer)
 {
     mousePointer_ = pointer;

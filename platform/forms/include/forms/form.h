@@ -134,8 +134,11 @@ public:
 
     // The font that controls added from now on start with ("ＭＳ Ｐゴシック" 9 point unless set):
     // their widgets are laid out in it from the start, so a form whose controls all use one font
-    // sets it before it adds them and no other font is loaded for them.
-    void setControlFont(const QString& name, double points);
+    // sets it before it adds them and no other font is loaded for them. A form that its load
+    // scales (every font times shownRatio, glyphs stretched to shownStretch percent, 0 for none)
+    // gives that scaling: the widgets are then laid out in the font they are shown in, while the
+    // font properties keep the design's size until the scaling sets them.
+    void setControlFont(const QString& name, double points, double shownRatio = 1, int shownStretch = 0);
     QString controlFontName() const { return controlFontName_; }
     double controlFontSize() const { return controlFontSize_; }
 

@@ -111,20 +111,38 @@ void FitFormToScreen(forms::Form& form, int mode)
     FitFormToScreen(form, mode, forms::Screen::width(), forms::Screen::height());
 }
 
+namespace {
+
+// The ratios of a form's scaling to a display of this size (twips).
+struct FitRatios {
+    float rx, ry;  // geometry
+    float rf;      // fonts
+    int stretch;   // the glyphs' stretch in percent, 0 for none
+};
+
+FitRatios fitRatios(const forms::Form& form, double screenWidth, double screenHeight)
+{
+    FitRatios r;
+    r.rx = float(screenWidth) / float(form.width());
+    r.ry = float(screenHeight) / float(form.height());
+    // Fonts follow the smaller ratio, so that text grows no taller than its control: on a
+    // display wider than 4:3 the horizontal ratio would cut the second line of the button
+    // captions and the lower part of every line. On 4:3 and narrower this is rx. On a wider
+    // display the glyphs are stretched by rx / ry, so that a text takes the share of its
+    // control's width that it takes in the design, and captions break where they do there.
+    r.rf = std::min(r.rx, r.ry);
+    r.stretch = r.rx > r.ry ? std::clamp(int(std::lround(100.0 * r.rx / r.ry)), 100, 400) : 0;
+    return r;
+}
+
+}  // namespace
+
 void FitFormToScreen(forms::Form& form, int mode, double screenWidth, double screenHeight)
 {
     const bool controlsToo = terminal().ScaleEnabled == 1;
     if (mode != 2) return;
     try {
-        const float rx = float(screenWidth) / float(form.width());
-        const float ry = float(screenHeight) / float(form.height());
-        // Fonts follow the smaller ratio, so that text grows no taller than its control: on a
-        // display wider than 4:3 the horizontal ratio would cut the second line of the button
-        // captions and the lower part of every line. On 4:3 and narrower this is rx. On a wider
-        // display the glyphs are stretched by rx / ry, so that a text takes the share of its
-        // control's width that it takes in the design, and captions break where they do there.
-        const float rf = std::min(rx, ry);
-        const int stretch = rx > ry ? std::clamp(int(std::lround(100.0 * rx / ry)), 100, 400) : 0;
+        const auto [rx, ry, rf, stretch] = fitRatios(form, screenWidth, screenHeight);
         form.move(0, 0, screenWidth, screenHeight);
         if (!controlsToo) return;
         for (forms::Control* c : form.controls()) {
@@ -162,6 +180,10 @@ void StampDateTime()
 TerminalScreen::TerminalScreen(const ScreenDesign& design)
     : Form(design.name, design.width, design.height), design_(design), id_(ScreenId(design.name.right(1).toInt()))
 {
+    // Every field is in the look's font: each is laid out from the start in the size that the
+    // load's scaling to the display will give it.
+    const FitRatios fit = fitRatios(*this, forms::Screen::width(), forms::Screen::height());
+    setControlFont(look::Font, look::FontSize, fit.rf, fit.stretch);
     buildFrame();
     onLoad = [this] {
         frameLoad();

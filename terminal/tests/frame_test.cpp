@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -192,6 +193,27 @@ TEST_F(Frame, PrintButtonFollowsPrintFlagOnEveryScreen)
             s->unload();
             forms::test::flushDeletes();
         }
+    }
+}
+
+// The widgets are laid out from the start in the size the load's scaling gives them: after the
+// load every control shows the font its properties say.
+TEST_F(Frame, LoadedScreensShowEveryControlInItsFont)
+{
+    for (int n = 1; n <= 6; ++n) {
+        TerminalScreen* s = open(ScreenId(n));
+        for (forms::Control* c : s->controls()) {
+            if (!c->widget() || c->kind() == forms::Kind::Line) continue;
+            SCOPED_TRACE(c->widget()->objectName().toStdString() + " on frmGAMEN" + std::to_string(n));
+            const QFont f = c->widget()->font();
+            EXPECT_EQ(c->fontName(), look::Font);
+            EXPECT_EQ(QFontInfo(f).family(), "IPAMincho");
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), c->fontSize());
+            EXPECT_EQ(f.stretch(), c->fontStretch());
+            EXPECT_FALSE(f.bold());
+        }
+        s->unload();
+        forms::test::flushDeletes();
     }
 }
 

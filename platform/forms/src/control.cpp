@@ -53,7 +53,8 @@ void noteFocusIn(Control* owner, QFocusEvent* event)
 }  // namespace detail
 
 Control::Control(Kind kind, Form& form, const QString& name, int index, QWidget* widget)
-    : form_(&form), widget_(widget), kind_(kind), name_(name), index_(index)
+    : form_(&form), widget_(widget), fontSize_(form.controlFontSize()), fontName_(form.controlFontName()),
+      kind_(kind), name_(name), index_(index)
 {
 }
 
@@ -111,16 +112,28 @@ void Control::setEnabled(bool enabled)
         FocusTracker::instance().controlHidden(this);
 }
 
-void Control::setFontName(const QString& name) { fontName_ = name; applyFont(); }
-void Control::setFontSize(double points) { if (points > 0) { fontSize_ = points; applyFont(); } }
-void Control::setFontBold(bool bold) { fontBold_ = bold; applyFont(); }
-void Control::setFontStretch(int percent) { fontStretch_ = std::clamp(percent, 0, 4000); applyFont(); }
+// A font property set to the value it has changes nothing (a widget that starts in the font its
+// form's scaling will give it keeps that font until the scaling).
+void Control::setFontName(const QString& name) { setFont(name, fontSize_, fontStretch_); }
+void Control::setFontSize(double points) { if (points > 0) setFont(fontName_, points, fontStretch_); }
+void Control::setFontStretch(int percent) { setFont(fontName_, fontSize_, percent); }
+
+void Control::setFontBold(bool bold)
+{
+    if (bold == fontBold_) return;
+    fontBold_ = bold;
+    applyFont();
+}
 
 void Control::setFont(const QString& name, double points, int stretch)
 {
+    const double size = points > 0 ? points : fontSize_;
+    stretch = std::clamp(stretch, 0, 4000);
+    if (name == fontName_ && size == fontSize_ && stretch == fontStretch_)
+        return;
     fontName_ = name;
-    if (points > 0) fontSize_ = points;
-    fontStretch_ = std::clamp(stretch, 0, 4000);
+    fontSize_ = size;
+    fontStretch_ = stretch;
     applyFont();
 }
 
@@ -128,11 +141,20 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    widget_->setFont(detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_));
+    // The same font again changes nothing (and would lay the widget's text out anew).
+    const QFont font = detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_);
+    if (widget_->font() == font)
+        return;
+    widget_->setFont(font);
 }
 
 void Control::applyInitialFont()
 {
+    // A new control has its form's control font, which its widget inherits from the window
+    // (in the size the form's scaling will give it, where the form says so).
+    if (fontName_ == form_->controlFontName() && fontSize_ == form_->controlFontSize() && !fontBold_
+        && fontStretch_ == 0)
+        return;
     if (widget_ && widget_->font() == detail::controlFont(fontName_, fontSize_, fontBold_, fontStretch_))
         return;
     applyFont();

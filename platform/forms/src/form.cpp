@@ -307,6 +307,15 @@ void Form::applyBackColor()
     window_->update();
 }
 
+void Form::setControlFont(const QString& name, double points, double shownRatio, int shownStretch)
+{
+    controlFontName_ = name;
+    if (points > 0) controlFontSize_ = points;
+    if (!(shownRatio > 0)) shownRatio = 1;
+    window_->setFont(detail::controlFont(controlFontName_, controlFontSize_ * shownRatio, false,
+                                         std::clamp(shownStretch, 0, 4000)));
+}
+
 void Form::setMousePointer(int pointer)
 {
     mousePointer_ = pointer;

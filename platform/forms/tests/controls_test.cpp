@@ -345,6 +345,38 @@ TEST(Label, ShowsPlainTextAndTheMappedFont)
     EXPECT_EQ(QFontInfo(label->font()).family(), "IPAPGothic");
 }
 
+TEST(Controls, StartInTheFormsControlFontAndItsScaling)
+{
+    FormsCleanup cleanup;
+    forms::Form plain(QStringLiteral("frmPlain"), 3000, 2000);
+    forms::Label& p = plain.addLabel(QStringLiteral("lblP"), 0, 0, 1000, 300);
+    EXPECT_EQ(p.fontName(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(p.fontSize(), 9);
+    EXPECT_EQ(QFontInfo(p.widget()->font()).family(), "IPAPGothic");
+
+    // A form scaled by 1.5 at its load: the widgets start in the shown size, the properties
+    // keep the design's until the scaling sets them.
+    forms::Form form(QStringLiteral("frmScaled"), 3000, 2000);
+    form.setControlFont(QStringLiteral("ＭＳ 明朝"), 12, 1.5);
+    forms::TextBox& box = form.addTextBox(QStringLiteral("txtA"), 0, 0, 1000, 300);
+    forms::Label& label = form.addLabel(QStringLiteral("lblA"), 0, 400, 1000, 300);
+    for (forms::Control* c : {static_cast<forms::Control*>(&box), static_cast<forms::Control*>(&label)}) {
+        EXPECT_EQ(c->fontName(), QStringLiteral("ＭＳ 明朝"));
+        EXPECT_EQ(c->fontSize(), 12);
+        EXPECT_EQ(QFontInfo(c->widget()->font()).family(), "IPAMincho");
+        EXPECT_DOUBLE_EQ(c->widget()->font().pointSizeF(), 18);
+    }
+    box.setFont(QStringLiteral("ＭＳ 明朝"), 12);  // the value it has: nothing changes
+    EXPECT_DOUBLE_EQ(box.widget()->font().pointSizeF(), 18);
+    box.setFont(QStringLiteral("ＭＳ 明朝"), 18);  // the scaling
+    EXPECT_EQ(box.fontSize(), 18);
+    EXPECT_DOUBLE_EQ(box.widget()->font().pointSizeF(), 18);
+    label.setFontSize(9);
+    EXPECT_DOUBLE_EQ(label.widget()->font().pointSizeF(), 9);
+    label.setFontBold(true);
+    EXPECT_TRUE(label.widget()->font().bold());
+}
+
 TEST(Controls, GeometryIsInTwipsAndColoursInFormsValues)
 {
     FormsCleanup cleanup;

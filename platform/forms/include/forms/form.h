@@ -132,6 +132,16 @@ public:
     int mousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);  // pointers::Default, Hourglass ...
 
+    // The font that controls added from now on start with ("ＭＳ Ｐゴシック" 9 point unless set):
+    // their widgets are laid out in it from the start, so a form whose controls all use one font
+    // sets it before it adds them and no other font is loaded for them. A form that its load
+    // scales (every font times shownRatio, glyphs stretched to shownStretch percent, 0 for none)
+    // gives that scaling: the widgets are then laid out in the font they are shown in, while the
+    // font properties keep the design's size until the scaling sets them.
+    void setControlFont(const QString& name, double points, double shownRatio = 1, int shownStretch = 0);
+    QString controlFontName() const { return controlFontName_; }
+    double controlFontSize() const { return controlFontSize_; }
+
     void setActivateTiming(ActivateTiming timing) { activateTiming_ = timing; }
 
     // -- life ----------------------------------------------------------------------------------
@@ -185,6 +195,8 @@ private:
     Color backColor_ = colors::ButtonFace;
     Color foreColor_ = colors::WindowText;
     int mousePointer_ = 0;
+    QString controlFontName_ = QStringLiteral("ＭＳ Ｐゴシック");
+    double controlFontSize_ = 9;
     ActivateTiming activateTiming_ = ActivateTiming::Synchronous;
     bool loaded_ = false, activated_ = false, unloading_ = false, unloaded_ = false;
 };

@@ -35,17 +35,26 @@ public:
                       std::int32_t arg2, std::int16_t key, std::int16_t arg4, std::int32_t arg5,
                       ::SendRecord* record, std::int32_t* apiReturn) override
     {
-        return bridge_.bind(send_, "KC_SEND")(handle, code, control, arg1, arg2, key, arg4, arg5, record, apiReturn);
+        bindBoth();
+        return send_(handle, code, control, arg1, arg2, key, arg4, arg5, record, apiReturn);
     }
     std::int32_t recv(std::int16_t handle, std::int32_t* code, ::SendControl* control, std::int16_t arg1,
                       std::int32_t arg2, void* area1, void* area2, std::int32_t arg5, ::ScreenRecord* record,
                       std::int32_t* apiReturn) override
     {
-        return bridge_.bind(recv_, "KC_RECV")(handle, code, control, arg1, arg2, area1, area2, arg5, record,
-                                              apiReturn);
+        bindBoth();
+        return recv_(handle, code, control, arg1, arg2, area1, area2, arg5, record, apiReturn);
     }
 
 private:
+    // Both functions at the first host call: a library that lacks the read fails before any
+    // request has gone out, never between a send and its reply.
+    void bindBoth()
+    {
+        bridge_.bind(send_, "KC_SEND");
+        bridge_.bind(recv_, "KC_RECV");
+    }
+
     session::Bridge bridge_;
     decltype(&KC_SEND) send_ = nullptr;
     decltype(&KC_RECV) recv_ = nullptr;
@@ -266,8 +275,13 @@ SendResult SendRequest(const QString& request)
     if (code != 0 && code != SendUnconfirmed) code = SendToHost(1, st.WaitValue, AidEnter, 6, request, 204);
     if (code == SendUnconfirmed) return SendResult::Unknown;
     if (code != 0) return SendResult::NotSent;
-    // A failed read leaves an older screen in ScreenText: never taken for the host's answer.
-    if (ReadHostScreen(1, st.WaitValue) != 0) return SendResult::Unknown;
+    // A failed read leaves an older screen in ScreenText: never taken for the host's answer. The
+    // request went out, so a read that cannot be made at all is no "not sent" either.
+    try {
+        if (ReadHostScreen(1, st.WaitValue) != 0) return SendResult::Unknown;
+    } catch (const win::RuntimeError&) {
+        return SendResult::Unknown;
+    }
     return SendResult::Answered;
 }
 

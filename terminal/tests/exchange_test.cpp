@@ -193,11 +193,13 @@ TEST_F(Exchange, SendWithoutAReadableAnswerIsUnknownAndNeverResentUnasked)
         const char* name;
         std::deque<int> sendCodes, readCodes;
         QStringList calls;
+        bool readRaises = false;
     } cases[] = {
         {"reply read fails", {0}, {0x17}, {sent, "read 1/10"}},
         {"first send lost on the way", {SendUnconfirmed}, {}, {sent}},
         {"retry lost on the way", {0x16, SendUnconfirmed}, {}, {sent, retried}},
         {"retry goes out, no reply", {0x16, 0}, {0x12}, {sent, retried, "read 1/10"}},
+        {"the read cannot be made", {0}, {}, {sent}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +209,7 @@ TEST_F(Exchange, SendWithoutAReadableAnswerIsUnknownAndNeverResentUnasked)
         host.calls.clear();
         host.sendCodes = c.sendCodes;
         host.readCodes = c.readCodes;
+        host.throwOnRecv = c.readRaises;
         // The screen the terminal holds shows an accepted reply from before.
         host.screens = {test::FakeBridge::reply(QString(), QStringLiteral("NEW"))};
         st.ScreenRecord.ScreenText = test::FakeBridge::reply(QString(), QStringLiteral("OLD"));
@@ -236,6 +239,7 @@ TEST_F(Exchange, SendWithoutAReadableAnswerIsUnknownAndNeverResentUnasked)
         EXPECT_EQ(screen.events, (QStringList{"focus menu", "hide execute", "focus first", "show execute"}));
 
         // Yes sends it once more; a warning answer leaves the earlier send unknown.
+        host.throwOnRecv = false;
         host.sendCodes = {};
         host.readCodes = {};
         host.screens = {test::FakeBridge::reply(QStringLiteral("W1"), QStringLiteral("誤り"))};

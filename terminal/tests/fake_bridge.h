@@ -44,6 +44,7 @@ public:
     std::deque<int> readCodes;     // popped per read; 0 when empty
     std::deque<QString> screens;   // popped per successful read; the last one stays
     bool throwOnCall = false;      // as if the library could not be loaded
+    bool throwOnRecv = false;      // as if its read could not be reached
     std::function<void()> onCall;  // run at every call (for example to move a test clock on)
 
     // The job screen and a reply screen with a status block after the last "/".
@@ -82,7 +83,7 @@ public:
                       std::int32_t arg2, void*, void*, std::int32_t arg5, ::ScreenRecord* record,
                       std::int32_t* apiReturn) override
     {
-        if (throwOnCall) win::raise(win::ErrFileNotFound, QStringLiteral("TXBRIDGE.dll"));
+        if (throwOnCall || throwOnRecv) win::raise(win::ErrFileNotFound, QStringLiteral("TXBRIDGE.dll"));
         if (onCall) onCall();
         Call c;
         c.handle = handle;

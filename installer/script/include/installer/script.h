@@ -70,6 +70,9 @@ struct InstallerEnds {};
 
 // Closes file number 1 when a pass left it open (the installer's end closes every file).
 void CloseScript();
+// True while file number 1 is open. A pass that opens it while it is open raises 55 (file already
+// open); a pass left by an error closes it (only pass 2 keeps it open between its two steps).
+bool ScriptIsOpen();
 
 // -- script choice and pass 1 (load step of the start screen) ---------------------------------
 // ScriptFile from the platform test; neither family: the box "32ビット専用プログラムです。" and

@@ -19,7 +19,7 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 4800, 2200) {
     setBorderStyle(3);
     setMinButton(false);
     setMaxButton(false);
-    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 4710, 420);
+    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 4800, 420);
     Label1->setCaption(QStringLiteral(" ＜VELNOR電子カタログシステム＞"));
     Label1->setFontSize(12);
     Label1->setFontBold(true);

@@ -53,7 +53,7 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 6360, 4260) {
     setMinButton(false);
     setMaxButton(false);
 
-    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 6270, 480);
+    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 6360, 480);
     Label1->setCaption(QStringLiteral(" ＜VELNOR電子カタログシステム＞"));
     Label1->setFont(QStringLiteral("ＭＳ Ｐゴシック"), 14);
     Label1->setFontBold(true);

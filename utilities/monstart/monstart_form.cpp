@@ -21,7 +21,7 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 5400, 2940) {
     setBorderStyle(3);
     setMinButton(false);
     setMaxButton(false);
-    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 5310, 480);
+    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 5400, 480);
     Label1->setCaption(QStringLiteral("＜ VELNOR電子カタログシステム ＞"));
     Label1->setAlignment(forms::align::Center);
     Label1->setFont(QStringLiteral("ＭＳ Ｐゴシック"), 14);

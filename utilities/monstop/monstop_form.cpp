@@ -24,7 +24,7 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 6000, 3300) {
     setBorderStyle(3);
     setMinButton(false);
     setMaxButton(false);
-    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 5910, 480);
+    Label1 = &addLabel(QStringLiteral("Label1"), 0, 0, 6000, 480);
     Label1->setCaption(QStringLiteral("＜ VELNOR電子カタログシステム ＞"));
     Label1->setAlignment(forms::align::Center);
     Label1->setFont(QStringLiteral("ＭＳ Ｐゴシック"), 14);

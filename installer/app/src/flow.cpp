@@ -113,7 +113,10 @@ void goTo(forms::Form& current, forms::Form* next)
         return;
     }
     nextScreen->show();
-    nextScreen->refresh();
+    if (auto* copyScreen = dynamic_cast<Form5*>(nextScreen.data()))
+        copyScreen->repaint();
+    else
+        nextScreen->refresh();
     current.unload();
 }
 
@@ -337,7 +340,7 @@ void wire(Form5& f)
                 iv.TargetPath = line.destination;
                 f.Label4->setCaption(destinationText(iv.TargetPath));
                 f.Label5->setCaption(percentText(iv.CopyCount, iv.CopyTotal));
-                f.refresh();
+                f.repaint();
                 if (line.flag == QStringLiteral("U"))
                     CopyOverwrite(line.source, iv.TargetPath);
                 else

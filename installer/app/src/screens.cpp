@@ -129,6 +129,13 @@ Form5::Form5() : Screen(QStringLiteral("Form5"))
     wire(*this);
 }
 
+void Form5::repaint()
+{
+    refresh();
+    if (onRepainted)
+        onRepainted();
+}
+
 Form6::Form6() : Screen(QStringLiteral("Form6"))
 {
     Label2 = &addText(QStringLiteral("Label2"), 1680, QStringLiteral("只今、ショートカットアイコン登録中です。"), forms::align::Center);

@@ -26,10 +26,11 @@ public:
         cdFile(QStringLiteral("STKIT432.DLL"), readLinux(STKIT_MEDIA_COPY));
     }
 
-    // A file of the CD (before insertCd), folders made.
+    // A file of the CD (before insertCd) by its path from the CD's root ("APLI\\MAIN.EXE"),
+    // folders made.
     void cdFile(const QString& relative, const QByteArray& bytes)
     {
-        const fs::path p = fs::path(staging.path().toStdString()) / relative.toStdString();
+        const fs::path p = fs::path(staging.path().toStdString()) / QString(relative).replace(u'\\', u'/').toStdString();
         fs::create_directories(p.parent_path());
         QFile f(QString::fromStdString(p.string()));
         f.open(QIODevice::WriteOnly);

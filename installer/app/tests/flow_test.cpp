@@ -193,7 +193,7 @@ TEST(Flow, OneByteLessThanTheMinimumEndsWithNoSpace) {
     t.freeOnC(2 * 1048576 - 1);
     const RunResult r = t.run({u"expect Form1"_s, ChooseFirst, u"expect Form9"_s, u"key Return"_s});
     EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
-    EXPECT_FALSE(t.im.machine.fileExists(u"C:\\VELNOR"_s));
+    EXPECT_FALSE(fs::exists(t.im.machine.linuxPath(u"C:\\VELNOR"_s)));
 }
 
 TEST(Flow, EveryCancelEndsWithStatusThree) {
@@ -225,7 +225,8 @@ TEST(Flow, AnErrorInTheDirectoryStepStopsEveryLaterStep) {
     const RunResult r = t.run(QStringList{u"expect Form1"_s, ChooseFirst} + EndConfirmed);
     EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
     EXPECT_TRUE(r.boxes.empty());
-    EXPECT_TRUE(t.im.machine.fileExists(u"C:\\VELNOR\\SETFIL"_s));
+    // The folders made before the error stay; nothing is copied.
+    EXPECT_TRUE(fs::is_directory(t.im.machine.linuxPath(u"C:\\VELNOR\\SETFIL"_s)));
     EXPECT_FALSE(t.im.machine.fileExists(u"C:\\VELNOR\\APLI\\MAIN.EXE"_s));
 }
 

@@ -87,20 +87,17 @@ struct Steps {
     FakeMessageBoxes boxes;
 };
 
-// The texts of the copy screen at each paint of its window.
-struct PaintRecord : QObject {
-    explicit PaintRecord(Form5& f) : form(&f) { f.widget()->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
+// The texts and the bar of the copy screen at each of its repaints.
+struct PaintRecord {
+    explicit PaintRecord(Form5& f)
     {
-        if (e->type() == QEvent::Paint && form) {
-            const QString seen = form->Label3->caption() + u'|' + form->Label4->caption() + u'|'
-                                 + form->Label5->caption() + u'|' + QString::number(form->ProgressBar1->value());
-            if (seen_.empty() || seen_.back() != seen) seen_.push_back(seen);
-        }
-        return false;
+        f.onRepainted = [this, &f] {
+            const QString seen = f.Label3->caption() + u'|' + f.Label4->caption() + u'|' + f.Label5->caption() + u'|'
+                                 + QString::number(f.ProgressBar1->value());
+            seen_.push_back(seen);
+        };
     }
     QStringList seen() const { return QStringList(seen_.begin(), seen_.end()); }
-    QPointer<Form5> form;
     std::vector<QString> seen_;
 };
 
@@ -131,16 +128,13 @@ TEST(CopyStep, ShowsEachCopyBeforeItStartsAndPatchesThePlatformByte) {
     PlaceFormCentred(*f5);
     EXPECT_EQ(values().CopyCount, 4);
     f5->show();
-    f5->refresh();
+    f5->repaint();
     Steps::settle();
 
-    const QStringList seen = rec.seen();
-    ASSERT_GE(seen.size(), 5) << seen.join(u'\n').toStdString();
-    EXPECT_EQ(seen.first(), u"||0%|0"_s);
-    const QStringList copies = seen.mid(seen.indexOf(u"||0%|0"_s) + 1);
-    EXPECT_EQ(copies.mid(0, 4),
-              (QStringList{Source + u"|複写先 ： C:\\VELNOR\\F1.DAT| 25%|1"_s, Source + u"|複写先 ： C:\\VELNOR\\F2.DAT| 50%|2"_s,
-                           Source + u"|複写先 ： C:\\VELNOR\\F3.DAT| 75%|3"_s,
+    // Once as shown, then before each copy.
+    EXPECT_EQ(rec.seen(),
+              (QStringList{u"||0%|0"_s, Source + u"|複写先 ： C:\\VELNOR\\F1.DAT| 25%|1"_s,
+                           Source + u"|複写先 ： C:\\VELNOR\\F2.DAT| 50%|2"_s, Source + u"|複写先 ： C:\\VELNOR\\F3.DAT| 75%|3"_s,
                            Source + u"|複写先 ： C:\\VELNOR\\SETFIL\\DENSETUP.FIL| 100%|4"_s}));
     EXPECT_EQ(s.im.machine.readFile(u"C:\\VELNOR\\F2.DAT"_s), QByteArray(20, 'c'));
     // Byte 28 only, "0" on the 95 family; the installed file stays writable.
@@ -165,7 +159,7 @@ TEST(CopyStep, ThreeCopiesShowThirdsAndALineWithoutABlankCountsButCopiesNothing)
     PaintRecord rec(*f5);
     PlaceFormCentred(*f5);
     f5->show();
-    f5->refresh();
+    f5->repaint();
     Steps::settle();
     QStringList percents;
     for (const QString& seen : rec.seen()) percents << seen.section(u'|', 2, 3);
@@ -202,7 +196,7 @@ TEST(CopyStep, HundredCopiesShowFiftyTwoAtTheFiftyThird) {
     PaintRecord rec(*f5);
     PlaceFormCentred(*f5);
     f5->show();
-    f5->refresh();
+    f5->repaint();
     Steps::settle();
     const QStringList seen = rec.seen();
     auto shownAt = [&](int copy) {
@@ -267,6 +261,7 @@ TEST(CopyStep, TheSetUpDataFileIsPatchedAtByte28) {
         s.im.cdFile(u"A.DAT"_s, "a");
         s.im.script(copyScript({u"  A.DAT C:\\A.DAT"_s}), values().ScriptFile);
         s.im.insertCd();
+        s.im.machine.makeDir(u"C:\\VELNOR\\SETFIL"_s);
         if (c.before) {
             s.im.machine.writeBytes(u"C:\\VELNOR\\SETFIL\\DENSETUP.FIL"_s, *c.before);
             if (c.readOnly) win::setAttr(u"C:\\VELNOR\\SETFIL\\DENSETUP.FIL"_s, win::attr::ReadOnly);
@@ -297,8 +292,9 @@ TEST(CopyStep, AnEmptySetUpDataFileEndsTheInstaller) {
     EXPECT_EQ(s.boxes.boxes()[0].text, u"DENSETUP.FIL の中身がありません。"_s);
     EXPECT_EQ(s.boxes.boxes()[0].style, 0);
     EXPECT_EQ(s.boxes.boxes()[0].title, u"エラー"_s);
+    // Ended at once (the real end stops the program here): no further screen.
     EXPECT_EQ(s.services.ends, std::vector<int>{1});
-    EXPECT_EQ(Steps::shownName(), QString());
+    EXPECT_EQ(Steps::shownName(), u"Form5"_s);
 }
 
 TEST(CountStep, NoCopyLineEndsTheInstallerAfterItsBox) {
@@ -327,7 +323,7 @@ struct FloppyCase {
     QString destination = u"C:\\VELNOR\\SETFIL\\LOGON.FIL"_s;
     std::vector<QString> boxTexts{};
     std::vector<int> ends{};
-    QString finalScreen = u"Form9"_s;
+    QString finalScreen = u"Form9"_s;  // the screen shown at the end (ended at once: the floppy screen)
     bool logonCopied = true;
 };
 
@@ -340,11 +336,12 @@ TEST(FloppyStep, CopiesTheSetUpListFromDriveA) {
     cases.push_back({.what = "no diskette, cancel keeps the status", .status = StatusReinstalled, .diskette = false,
                      .answers = {forms::mb::Cancel}, .boxTexts = {NoFloppy}, .logonCopied = false});
     cases.push_back({.what = "missing destination folder", .answers = {forms::mb::OK},
-                     .destination = u"C:\\NONE\\LOGON.FIL"_s, .boxTexts = {u" 76"_s}, .ends = {1}, .finalScreen = {},
+                     .destination = u"C:\\NONE\\LOGON.FIL"_s, .boxTexts = {u" 76"_s}, .ends = {1}, .finalScreen = u"Form8"_s,
                      .logonCopied = false});
     for (const FloppyCase& c : cases) {
         SCOPED_TRACE(c.what);
         Steps s;
+        s.im.machine.makeDir(u"C:\\VELNOR"_s);
         values().EndStatus = c.status;
         s.im.script({u"[SETUP]"_s, u"LOGON.FIL "_s + c.destination, u"NOTHERE.FIL C:\\VELNOR\\SETFIL\\NOTHERE.FIL"_s,
                      u"GROUP.FIL C:\\VELNOR\\GROUPFIL\\GROUP.FIL"_s, u""_s, u"[END]"_s});
@@ -428,7 +425,7 @@ TEST(LineType, TheConfirmedChoiceLeavesExactlyItsFile) {
         int status = StatusDone;
     };
     const std::vector<Case> cases = {
-        {"push over a dial file", {}, true, Tone, Pulse, "119990305\r\n", ""},
+        {"push over a dial file", {1}, true, Tone, Pulse, "119990305\r\n", ""},
         {"dial, then push again", {2, 1}, false, Tone, Pulse, "119990305\r\n", ""},
         {"dial", {2}, false, Tone, Pulse, "", "219990305\r\n"},
         {"both paths name one file", {2}, false, Tone, u"c:\\velnor\\setfil\\tone.fil"_s, "219990305\r\n", "219990305\r\n"},
@@ -481,6 +478,7 @@ TEST(FinalScreen, ShowsTheTextsAndButtonsOfEachStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.status));
         Steps s;
+        s.im.machine.makeDir(u"C:\\VELNOR"_s);
         values().EndStatus = c.status;
         values().MinimumMB = 20;
         values().LastErrorNumber = 62;

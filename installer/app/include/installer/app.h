@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace installer::app {
 
@@ -75,6 +76,10 @@ public:
     Form5();
     forms::Label *Label2, *Label3, *Label4, *Label5;
     forms::ProgressBar* ProgressBar1;
+    // Runs after each repaint of the screen (the one shown, and the one before each copy): a
+    // watcher sees the texts and the bar as they were painted.
+    std::function<void()> onRepainted;
+    void repaint();
 };
 
 class Form6 : public Screen {  // shortcuts

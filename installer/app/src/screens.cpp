@@ -9,8 +9,8 @@ namespace installer::app {
 namespace {
 
 const QString Mincho = QStringLiteral("ＭＳ 明朝");
-constexpr double TextLeft = 480;
-constexpr double TextWidth = 6855;
+constexpr double TextLeft = 330;
+constexpr double TextWidth = 7155;
 constexpr double TextHeight = 300;
 
 }  // namespace
@@ -24,7 +24,9 @@ Screen::Screen(const QString& name) : forms::Form(name, 7785, 5370)
     setActivateTiming(forms::ActivateTiming::Deferred);
     setControlFont(Mincho, 12);
 
-    Label1 = &addLabel(QStringLiteral("Label1"), 240, 240, 7335, 495);
+    // 7335 x 495 at 240,240 as designed, 60 twips taller about the same middle: the 21.75-point
+    // substitute font runs deeper than the design's and would lose the foot of its glyphs.
+    Label1 = &addLabel(QStringLiteral("Label1"), 240, 210, 7335, 555);
     Label1->setCaption(QStringLiteral("＜VELNOR電子カタログシステム＞"));
     Label1->setAlignment(forms::align::Center);
     Label1->setBorderStyle(1);

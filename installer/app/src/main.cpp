@@ -5,6 +5,7 @@
 #include "forms/application.h"
 #include "forms/msgbox.h"
 #include "forms/services.h"
+#include "progman/progman.h"
 #include "win/win.h"
 
 #include <QThread>
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     forms::Application app(argc, argv, QStringLiteral("Install"), installer::app::BoxTitle);
+    // The shortcut step talks to Program Manager where it runs.
+    progman::install();
     // Tests run the installer with shorter pauses.
     bool ok = false;
     const int pauseMs = qEnvironmentVariableIntValue("VELNOR_INSTALL_PAUSE_MS", &ok);

@@ -162,6 +162,11 @@ QProcess* InstalledMachine::start(const QString& program, const QStringList& arg
 
 ProcessResult InstalledMachine::finish(QProcess* p, int timeoutMs)
 {
+    return waitForResult(p, timeoutMs);
+}
+
+ProcessResult waitForResult(QProcess* p, int timeoutMs)
+{
     ProcessResult r;
     if (!p->waitForFinished(timeoutMs)) {
         r.timedOut = true;

@@ -46,6 +46,10 @@ std::filesystem::path bridgeLibrary();
 std::filesystem::path recordingBridgeLibrary();
 std::filesystem::path temuxDaemon();
 
+struct ProcessResult;
+// Waits for a started program (killed after the time-out) and collects its result.
+ProcessResult waitForResult(QProcess* process, int timeoutMs);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;   // ended by a signal

@@ -70,17 +70,7 @@ QProcess* startLink(InstalledMachine& m, const QString& linkWinPath)
 ProcessResult finishLaunch(QProcess* process, int timeoutMs)
 {
     std::unique_ptr<QProcess> p(process);
-    ProcessResult r;
-    if (!p->waitForFinished(timeoutMs)) {
-        r.timedOut = true;
-        p->kill();
-        p->waitForFinished(5000);
-    }
-    r.out = p->readAllStandardOutput();
-    r.err = p->readAllStandardError();
-    r.crashed = !r.timedOut && p->exitStatus() == QProcess::CrashExit;
-    r.exitCode = (r.timedOut || r.crashed) ? -1 : p->exitCode();
-    return r;
+    return waitForResult(p.get(), timeoutMs);
 }
 
 ProcessResult launchLink(InstalledMachine& m, const QString& linkWinPath, int timeoutMs)

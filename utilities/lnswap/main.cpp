@@ -1,1 +1,11 @@
-int main() { return 0; }
+// lnswap: switches the recorded telephone line type and sets the modem up for it.
+#include "lnswap_form.h"
+
+#include "forms/application.h"
+
+int main(int argc, char** argv) {
+    forms::Application app(argc, argv, QStringLiteral("lnswap"));
+    (new lnswap::Form1)->show();
+    const int code = app.exec();
+    return code != 0 ? code : lnswap::exitCode();
+}

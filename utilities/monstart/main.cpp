@@ -1,1 +1,11 @@
-int main() { return 0; }
+// MonStart: starts the line monitor.
+#include "monstart_form.h"
+
+#include "forms/application.h"
+
+int main(int argc, char** argv) {
+    forms::Application app(argc, argv, QStringLiteral("MonStart"));
+    (new monstart::Form1)->show();
+    const int code = app.exec();
+    return code != 0 ? code : monstart::exitCode();
+}

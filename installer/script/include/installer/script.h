@@ -4,7 +4,8 @@
 // reading pass in its own screen looking only for its own sections. Every pass opens the script as
 // file number 1 in the current directory and closes it at its end; only pass 2 keeps it open
 // between two screens. Errors are win::RuntimeError with the classic numbers (62 input past the end
-// of the file, 53 file not found, 6 overflow, ...); the screen that runs a pass traps them.
+// of the file, 53 file not found, 6 overflow, ...); the screen that runs a pass traps them. A pass
+// that finds the script empty shows the box "SETUP.INI の中身がありません。" and throws InstallerEnds.
 #pragma once
 
 #include <QString>
@@ -70,6 +71,9 @@ struct InstallerEnds {};
 
 // Closes file number 1 when a pass left it open (the installer's end closes every file).
 void CloseScript();
+// True while file number 1 is open. A pass that opens it while it is open raises 55 (file already
+// open); a pass left by an error closes it (only pass 2 keeps it open between its two steps).
+bool ScriptIsOpen();
 
 // -- script choice and pass 1 (load step of the start screen) ---------------------------------
 // ScriptFile from the platform test; neither family: the box "32ビット専用プログラムです。" and
@@ -78,17 +82,23 @@ void ChooseScript(InstallerValues& v);
 // The missing-script box (with the current directory) and InstallerEnds when ScriptFile is absent.
 void RequireScript(InstallerValues& v);
 // [SYS] and [DLL]: SingleEdition, the libraries copied into the system directory and registered.
-// Also fetches WindowsDir, SystemDir and UserName.
+// Also fetches UserName, SystemDir and WindowsDir: at its start (so they are known without a
+// [DLL] line) and again for each [DLL] line. A library is copied to SystemDir\name only when it
+// is not there (CopyIfMissing) and registered with "regsvr32 /s" on every run (hidden, not
+// waited for). A name holding "\", "/", ":" or ".." raises 52 before anything is copied.
 void ReadPass1(InstallerValues& v);
 
 // -- pass 2 -------------------------------------------------------------------------------------
 // Load step of the edition screen: opens the script and leaves it open.
 void OpenPass2(InstallerValues& v);
 // Load step of the configuration screen (Edition set): reads to the end, closes, splits the
-// commands of the icon and the startup item.
+// commands of the icon and the startup item. The end of the file is its normal end; any other
+// error (6 for a number out of range) reaches the caller with the file closed. 52 when the pass
+// was not opened.
 void ReadPass2(InstallerValues& v);
-// The command split: "C:\APP\MENU.EXE /A" gives "C:\APP\MENU.EXE" and " /A". Raises 6 when the
-// extension stands beyond position 255.
+// The command split: "C:\APP\MENU.EXE /A" gives "C:\APP\MENU.EXE" and " /A" (program holds the
+// command on entry); ExtPos is set. Without an extension followed by a blank the program stays
+// whole and the arguments are empty. Raises 6 when the extension stands beyond position 255.
 void SplitCommand(InstallerValues& v, QString& program, QString& arguments);
 
 // -- pass 3 -------------------------------------------------------------------------------------
@@ -103,9 +113,11 @@ struct CopyLine {
     QString source;
     QString destination;  // trimmed; may hold inner blanks
 };
-// Counts the lines of [COPYFILE] and the edition's list (16 bits: 6 beyond 32767).
+// Counts the lines of [COPYFILE] and the edition's list into CopyCount and returns it (16 bits:
+// 6 beyond 32767). Lines without a blank count too.
 std::int16_t CountCopyLines(InstallerValues& v);
-// Walks the same lists in script order, handing each line over.
+// Walks the same lists in script order, handing each line over. An error the handler raises
+// leaves the walk, with the script closed.
 void WalkCopyLines(InstallerValues& v, const std::function<void(const CopyLine&)>& handle);
 
 // -- pass 5 -------------------------------------------------------------------------------------

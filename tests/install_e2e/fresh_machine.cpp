@@ -137,6 +137,8 @@ QProcessEnvironment FreshMachine::environment(const QString& keyScript) const
     env.insert(QStringLiteral("VELNOR_BOX_ANSWERS"), QString::fromStdString((path() / "boxes" / "answers").string()));
     // The screens that pause and copy come one after another; a slow machine must not end a run.
     env.insert(QStringLiteral("VELNOR_EXPECT_PATIENCE_MS"), QStringLiteral("40000"));
+    // The installer's one-second pauses, shortened.
+    env.insert(QStringLiteral("VELNOR_INSTALL_PAUSE_MS"), QStringLiteral("50"));
     env.remove(QStringLiteral("VELNOR_KEY_SCRIPT"));
     env.remove(QStringLiteral("VELNOR_BRIDGE_FAIL"));
     if (!keyScript.isEmpty())

@@ -157,6 +157,13 @@ QProcess* FreshMachine::launch(const fs::path& program, const QStringList& args,
     }
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(environment(scriptFile));
+    // Files, not pipes: a program that the started one leaves running (the terminal that the
+    // catalog starts) keeps writing to them after its starter has ended.
+    const fs::path out = path() / "output" / ("run-" + std::to_string(processes_.size() + 1));
+    fs::create_directories(out.parent_path());
+    p->setStandardOutputFile(QString::fromStdString(out.string() + ".out"));
+    p->setStandardErrorFile(QString::fromStdString(out.string() + ".err"));
+    p->setProperty("errFile", QString::fromStdString(out.string() + ".err"));
     p->setWorkingDirectory(QString::fromStdString(workDir.string()));
     p->start(QString::fromStdString(program.string()), args);
     if (!p->waitForStarted(10000))
@@ -173,8 +180,9 @@ Outcome FreshMachine::finish(QProcess* p, int timeoutMs)
         p->kill();
         p->waitForFinished(5000);
     }
-    p->readAllStandardOutput();
-    r.err = p->readAllStandardError();
+    QFile err(p->property("errFile").toString());
+    if (err.open(QIODevice::ReadOnly))
+        r.err = err.readAll();
     r.crashed = !r.timedOut && p->exitStatus() == QProcess::CrashExit;
     r.exitCode = (r.timedOut || r.crashed) ? -1 : p->exitCode();
     return r;

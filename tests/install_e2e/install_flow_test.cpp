@@ -115,14 +115,20 @@ TEST_P(InstallFlow, WithoutTheDisketteCopyTheRestartIsOfferedAndTheTerminalMisse
     EXPECT_EQ(m.platformLog().filter(QStringLiteral("ExitWindowsEx reboot")).size(), 1);
     EXPECT_FALSE(m.fileExists("C:\\VELNOR\\SETFIL\\LOGON.FIL"));
     EXPECT_FALSE(m.fileExists("C:\\VELNOR\\GROUPFIL\\GROUP.FIL"));
-    m.takeBoxes();
+    EXPECT_TRUE(m.takeBoxes().empty());
 
     for (const auto& [name, run] : m.boot())
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << why(run);
-    // The terminal stops at its set-up box; Cancel ends it.
-    const Outcome term = m.runProgram(AppFolder + QStringLiteral("\\QL6TERM.EXE"), {}, {}, {2});
-    EXPECT_FALSE(term.timedOut);
-    const auto boxes = m.takeBoxes();
+    // The catalog hands its parts over and starts the terminal, which stops at its set-up box;
+    // Cancel ends it.
+    const Outcome catalog = m.openLink(m.desktopLink(u(u"VELNOR電子カタログ")), {}, {2});
+    EXPECT_EQ(catalog.exitCode, 0) << why(catalog);
+    std::vector<forms::automation::RecordedBox> boxes;
+    EXPECT_TRUE(waitFor([&] {
+        for (auto& b : m.takeBoxes())
+            boxes.push_back(b);
+        return !boxes.empty();
+    }));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u(u"「LOGON.FIL」がありません"));
     EXPECT_EQ(boxes[0].style, 4117);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fresh_machine.h"
+#include "qt_printers.h"
 #include "win/win.h"
 
 #include <QDate>
@@ -15,6 +16,8 @@
 
 #include <filesystem>
 #include <functional>
+
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(" | ").toStdString() << ']'; }
 
 namespace installe2e {
 
@@ -34,6 +37,10 @@ inline QStringList operator+(QStringList a, const QStringList& b)
 // The focus starts on a screen's first button; Tab goes on to the next shown one, Space presses it.
 
 enum class Edition { PartsDealer, JointSales, Single };
+inline void PrintTo(Edition e, std::ostream* os)
+{
+    *os << (e == Edition::Single ? "single" : e == Edition::JointSales ? "joint sales" : "parts dealer");
+}
 
 inline QStringList on(const QString& form) { return {QStringLiteral("expect ") + form}; }
 

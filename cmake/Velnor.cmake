@@ -174,10 +174,19 @@ function(velnor_check_links)
   message(STATUS "velnor: ${count} test programs")
 endfunction()
 
-# The installation media carry a built library under its Windows file name.
-function(velnor_media_copy target windows_name)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELNOR_MEDIA_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${VELNOR_MEDIA_DIR}/${windows_name}
-    VERBATIM)
+# The installation media carry a built library under its Windows file name, at each place given
+# (relative to the CD: "STKIT432.DLL", "SYSTEM/RBTLIB.DLL"), dated and read-only as every CD file.
+# It is placed as soon as the library is built, for the tests that take it from the media, and again
+# by the media's layout (media/CMakeLists.txt).
+function(velnor_media_copy target)
+  if(NOT ARGN)
+    message(FATAL_ERROR "velnor_media_copy(${target}): no place on the CD given")
+  endif()
+  foreach(place IN LISTS ARGN)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND velnor_media_put copy 0555 $<TARGET_FILE:${target}> ${VELNOR_MEDIA_DIR}/cd/${place}
+      VERBATIM)
+    set_property(GLOBAL APPEND PROPERTY VELNOR_MEDIA_LIBRARIES "${target}|${place}")
+  endforeach()
+  add_dependencies(${target} velnor_media_put)
 endfunction()

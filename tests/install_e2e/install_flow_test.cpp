@@ -48,7 +48,7 @@ TEST_P(EditionParam, ShopEditionInstallsTheShopsCatalogAndStartsTheCatalogAtStar
     // wait in vain for Form8 on Form7.
     const Outcome r = m.install(script(freshShopEdition(edition)));
     ASSERT_EQ(r.exitCode, 0) << why(r);
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 
     expectCopied(m, copyLines(scriptFile, {"COPYFILE", "KYOHAN"}), platform);
     for (const Copy& c : copyLines(scriptFile, {"BUHIN"})) {
@@ -99,7 +99,7 @@ TEST_P(InstallFlow, CancelOnTheEditionScreenOrTheSpaceWarningMakesNothing)
         const Tree before = snapshot(m.c());
         const Outcome r = m.install(script(c.keys));
         EXPECT_EQ(r.exitCode, 3) << why(r);
-        EXPECT_TRUE(m.takeBoxes().empty());
+        EXPECT_EQ(m.takeBoxTexts(), QStringList());
         expectOnlyLibrariesAdded(m, before);
         EXPECT_FALSE(m.folderExists("C:\\VELNOR"));
         EXPECT_FALSE(m.platformLog().filter(QStringLiteral("ExitWindowsEx")).size());
@@ -115,7 +115,7 @@ TEST_P(InstallFlow, WithoutTheDisketteCopyTheRestartIsOfferedAndTheTerminalMisse
     EXPECT_EQ(m.platformLog().filter(QStringLiteral("ExitWindowsEx reboot")).size(), 1);
     EXPECT_FALSE(m.fileExists("C:\\VELNOR\\SETFIL\\LOGON.FIL"));
     EXPECT_FALSE(m.fileExists("C:\\VELNOR\\GROUPFIL\\GROUP.FIL"));
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 
     for (const auto& [name, run] : m.boot())
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << why(run);
@@ -133,6 +133,16 @@ TEST_P(InstallFlow, WithoutTheDisketteCopyTheRestartIsOfferedAndTheTerminalMisse
     EXPECT_EQ(boxes[0].text, u(u"「LOGON.FIL」がありません"));
     EXPECT_EQ(boxes[0].style, 4117);
     EXPECT_TRUE(simhost::readSalesRecord(m.path()).empty());
+}
+
+// The bytes of the drive's files, for sizing the disk to what is there.
+double usedMB(const fs::path& root)
+{
+    std::uintmax_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file() && !e.is_symlink())
+            used += e.file_size();
+    return double(used) / 1048576.0;
 }
 
 // -- disk space -------------------------------------------------------------------------------------
@@ -164,12 +174,14 @@ TEST_P(SpaceParam, TheSpaceOfDriveCDecidesTheWay)
         const Outcome r = m.install(script(chooseEdition(Edition::PartsDealer) + continueOn("Form11") + endOnFinal()));
         EXPECT_EQ(r.exitCode, 6) << why(r);
         EXPECT_TRUE(m.folderExists("C:\\VELNOR\\APLI"));
+        EXPECT_FALSE(m.fileExists(AppFolder + QStringLiteral("\\MonStop.EXE")));  // copied last
+        EXPECT_LE(usedMB(m.c()), 30.0);
         EXPECT_FALSE(m.fileExists("C:\\VELNOR\\SETFIL\\TONE.FIL"));
         EXPECT_TRUE(m.platformLog().filter(QStringLiteral("ExitWindowsEx")).isEmpty());
         break;
     }
     }
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Family, SpaceParam,
@@ -181,16 +193,6 @@ INSTANTIATE_TEST_SUITE_P(Family, SpaceParam,
 
 // -- over an earlier installation ------------------------------------------------------------------
 
-// The bytes of the drive's files, for sizing the disk to what is there.
-double usedMB(const fs::path& root)
-{
-    std::uintmax_t used = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file() && !e.is_symlink())
-            used += e.file_size();
-    return double(used) / 1048576.0;
-}
-
 TEST_P(InstallFlow, InstallingAgainRestoresTheProgramsAndKeepsTheDealersData)
 {
     FreshMachine m(options());
@@ -201,9 +203,11 @@ TEST_P(InstallFlow, InstallingAgainRestoresTheProgramsAndKeepsTheDealersData)
     const QStringList startupLinks = m.machine().list(m.startupFolder());
     ASSERT_EQ(startupLinks.size(), 1);
 
-    // The dealer's program is damaged (same size), the dealer's wait value changed.
+    // The dealer's program is damaged (same size and date: the release stays the installed one),
+    // the dealer's wait value changed.
     const fs::path term = m.linuxPath(AppFolder + QStringLiteral("\\QL6TERM.EXE"));
     const fs::path delay = m.linuxPath("C:\\VELNOR\\QL6DATA\\DLAY.VBD");
+    const auto released = fs::last_write_time(term);
     fs::permissions(term, fs::perms::owner_write, fs::perm_options::add);
     {
         QByteArray bytes = bytesOf(term);
@@ -212,17 +216,19 @@ TEST_P(InstallFlow, InstallingAgainRestoresTheProgramsAndKeepsTheDealersData)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
+    fs::last_write_time(term, released);
     fs::permissions(delay, fs::perms::owner_write, fs::perm_options::add);
     m.machine().writeBytes("C:\\VELNOR\\QL6DATA\\DLAY.VBD", "9\r\n");
     // Less free space than the programs need: an installation over one is not measured.
     m.machine().setDiskCapacity(u'C', usedMB(m.c()) + 5);
+    m.machine().insertDiskette(floppyMedia());
     const auto rebootsBefore = m.platformLog().filter(QStringLiteral("ExitWindowsEx")).size();
 
     // The line-type screen starts on the recorded dial line: confirming keeps it.
     const Outcome again = m.install(script(chooseEdition(Edition::PartsDealer) + continueOn("Form10") +
                                        keepLineType() + continueOn("Form8") + endOnFinal()));
     ASSERT_EQ(again.exitCode, 2) << why(again);
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
     EXPECT_EQ(bytesOf(term), bytesOf(m.cd() / "APLI" / "QL6TERM.EXE"));
     EXPECT_EQ(m.readFile("C:\\VELNOR\\QL6DATA\\DLAY.VBD"), QByteArray("9\r\n"));
     EXPECT_TRUE(m.fileExists("C:\\VELNOR\\SETFIL\\PLUSE.FIL"));
@@ -288,7 +294,7 @@ TEST_P(InstallFlow, WithoutTheToolkitOrTheRegistrationProgramTheFinalScreenShows
             fs::remove(m.linuxPath(win::systemDir() + QStringLiteral("\\REGSVR32.EXE")));
         const Outcome r = m.install(script(endOnFinal()));
         EXPECT_EQ(r.exitCode, 6) << why(r);
-        EXPECT_TRUE(m.takeBoxes().empty());
+        EXPECT_EQ(m.takeBoxTexts(), QStringList());
         EXPECT_FALSE(m.folderExists("C:\\VELNOR"));
         EXPECT_TRUE(m.platformLog().filter(QStringLiteral("regsvr32")).isEmpty());
     }

@@ -43,7 +43,7 @@ TEST_P(InstalledDay, AFreshInstallationRunsTheWorkingDayFromTheInstalledPrograms
     // -- the installation -------------------------------------------------------------------------
     const Outcome r = m.install(script(freshPartsDealer()));
     ASSERT_EQ(r.exitCode, 0) << why(r);
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
     expectCopied(m, copyLines(scriptFile, {"COPYFILE", "BUHIN"}), platform());
     for (const char* must : {"QL6TERM.EXE", "QL6BEGIN.EXE", "QL6STOP.EXE", "VNCAT.EXE", "lnswap.EXE"})
         EXPECT_TRUE(m.fileExists(App + QString::fromLatin1(must))) << must;
@@ -89,7 +89,7 @@ TEST_P(InstalledDay, AFreshInstallationRunsTheWorkingDayFromTheInstalledPrograms
     ASSERT_EQ(boot.size(), 1u);
     EXPECT_EQ(boot.begin()->second.exitCode, 0) << why(boot.begin()->second);
     EXPECT_EQ(m.readFile("C:\\VELNOR\\QL6DATA\\TXHNDL.VBD"), QByteArray(" 1 \r\n"));
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 
     // -- the desktop link: the catalog hands its parts to the installed terminal ----------------------
     const QString customer = QString::fromStdString(simhost::sampleCustomers().at(0).code);
@@ -131,7 +131,7 @@ TEST_P(InstalledDay, AFreshInstallationRunsTheWorkingDayFromTheInstalledPrograms
     // -- the end of the day ----------------------------------------------------------------------------
     const Outcome stop = m.runProgram(App + "QL6STOP.EXE");
     EXPECT_EQ(stop.exitCode, 0) << why(stop);
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 }
 
 // -- NT machines of other kinds ----------------------------------------------------------------------
@@ -156,7 +156,7 @@ TEST(InstalledNt, WithoutTheNewShellProgramManagerHoldsTheItemsAndNoLinkIsMade)
     FreshMachine m(FreshMachine::Options::of(1).withoutNewShell());
     const Outcome r = m.install(script(freshPartsDealer()));
     ASSERT_EQ(r.exitCode, 0) << why(r);
-    EXPECT_TRUE(m.takeBoxes().empty());
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
 
     // The startup item's group has no name, so it lands in the group Program Manager holds
     // active: the catalog's.

@@ -7,6 +7,10 @@
 //     within 1.5 times).
 //
 //   velnor_term_startup_bench [runs]     (default 15)
+//   velnor_term_startup_bench --run [road] COMMAND ARGS...
+//       runs one command (a profiler over build/bin/velnor_term_startup, say) in the machine that the
+//       benchmark sets up, with the start's environment, or with `road` the main road's (key script
+//       and hand-over), and gives its exit status.
 #include "installed_machine.h"
 #include "session/files.h"
 #include "state/terminal_state.h"
@@ -89,7 +93,8 @@ struct Column {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const bool runOne = argc > 2 && std::string(argv[1]) == "--run";
+    const int runs = argc > 1 && !runOne ? std::max(1, atoi(argv[1])) : 15;
     const QString dir = QCoreApplication::applicationDirPath();
 
     testsupport::InstalledMachine m;
@@ -125,6 +130,24 @@ int main(int argc, char** argv)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcessEnvironment road = env;
     road.insert(QStringLiteral("VELNOR_KEY_SCRIPT"), script);
+
+    if (runOne) {
+        const bool onRoad = std::string(argv[2]) == "road";
+        const int first = onRoad ? 3 : 2;
+        if (first >= argc) return 2;
+        m.writeFile(session::RunMarkerFile, {QStringLiteral(" ")});
+        m.writeFile(term::paths::Interface,
+                    {onRoad ? fixed(QStringLiteral("A01"), 20) + item
+                            : fixed(QStringLiteral("C40"), 20) + QStringLiteral("1ABCDEFGHIJKLMN00002")});
+        QProcessEnvironment with = onRoad ? road : env;
+        for (const QString& kv : with.toStringList()) putenv(strdup(kv.toLocal8Bit().constData()));
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[first], nullptr, nullptr, argv + first, environ) != 0) return 2;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
 
     Column term, roadColumn, floor, empty;
     for (int i = 0; i < runs + 1; ++i) {

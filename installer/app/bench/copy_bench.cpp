@@ -65,7 +65,13 @@ int main(int argc, char** argv)
     forms::services().sleep = [](int) {};
     int repaints = 0;
     QElapsedTimer timer;
+    // cp -a first, the copy step second: the step writes into a page cache that already holds
+    // cp's 200 MB of new pages, so it is not favoured by running first.
+    QTemporaryDir target;
     timer.start();
+    std::system(("cp -a " + cdDir + "/DATA " + target.path().toStdString() + "/DATA").c_str());
+    const double cpSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
     auto* f5 = new app::Form5;
     f5->onRepainted = [&repaints] { ++repaints; };
     PlaceFormCentred(*f5);
@@ -74,10 +80,6 @@ int main(int argc, char** argv)
     while (!app::flowEnded() && f5->loaded()) QCoreApplication::processEvents();
     const double installerSeconds = timer.nsecsElapsed() / 1e9;
 
-    QTemporaryDir target;
-    timer.restart();
-    std::system(("cp -a " + cdDir + "/DATA " + target.path().toStdString() + "/DATA").c_str());
-    const double cpSeconds = timer.nsecsElapsed() / 1e9;
 
     // The same 200 copies through the platform's file copy alone, without the screen.
     machine.makeDir(QStringLiteral("C:\\PLAIN"));

@@ -6,6 +6,7 @@
 #include "widgets.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -401,10 +402,44 @@ QStringList wrapAtBlanks(const QString& caption, const QFontMetrics& metrics, in
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// A new line edit lays its (empty) text out once in the application's font before it takes the
+// font it inherits. While one is made, the application's font is the one it will have, so that
+// making a text box loads no font that the form does not show.
+class ApplicationFontFor {
+public:
+    explicit ApplicationFontFor(const QWidget* parent)
+        : saved_(QGuiApplication::font()), swapped_(parent && parent->font() != saved_)
+    {
+        if (swapped_)
+            QGuiApplication::setFont(parent->font());
+    }
+    ~ApplicationFontFor()
+    {
+        if (swapped_)
+            QGuiApplication::setFont(saved_);
+    }
+    ApplicationFontFor(const ApplicationFontFor&) = delete;
+    ApplicationFontFor& operator=(const ApplicationFontFor&) = delete;
+
+private:
+    QFont saved_;
+    bool swapped_;
+};
+
+detail::TextBoxWidget* newTextBoxWidget(TextBox* owner, QWidget* parent)
+{
+    ApplicationFontFor font(parent);
+    return new detail::TextBoxWidget(owner, parent);
+}
+
+}  // namespace
+
 TextBox::TextBox(Form& form, const QString& name, int index)
     : Control(Kind::TextBox, form, name, index, nullptr)
 {
-    widget_ = new detail::TextBoxWidget(this, form.widget());
+    widget_ = newTextBoxWidget(this, form.widget());
     foreColor_ = colors::WindowText;
     backColor_ = colors::WindowBackground;
     applyInitialFont();

@@ -358,7 +358,11 @@ TEST(Controls, StartInTheFormsControlFontAndItsScaling)
     // keep the design's until the scaling sets them.
     forms::Form form(QStringLiteral("frmScaled"), 3000, 2000);
     form.setControlFont(QStringLiteral("ＭＳ 明朝"), 12, 1.5);
+    const QFont appFont = QApplication::font();
     forms::TextBox& box = form.addTextBox(QStringLiteral("txtA"), 0, 0, 1000, 300);
+    // Making the text box leaves the application's font as it was.
+    EXPECT_EQ(QApplication::font(), appFont);
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "IPAPGothic");
     forms::Label& label = form.addLabel(QStringLiteral("lblA"), 0, 400, 1000, 300);
     for (forms::Control* c : {static_cast<forms::Control*>(&box), static_cast<forms::Control*>(&label)}) {
         EXPECT_EQ(c->fontName(), QStringLiteral("ＭＳ 明朝"));

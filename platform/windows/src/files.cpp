@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <chrono>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,12 +57,15 @@ fs::path writeTarget(const QString& winPath) {
 // Writes the whole file to a temporary file beside it and renames it over the old one, so that a
 // reader at the same time sees the old content or the new, never a part.
 // A file that holds the host password is left mode 0600; any other keeps the mode it had.
-fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
+// fill writes the content into the temporary file and returns false with errno set when it
+// cannot; finish (when given) sets what the file keeps before it takes the target's name.
+fs::path replaceWith(const QString& winPath, std::int64_t size, const std::function<bool(int)>& fill,
+                     const std::function<void(int)>& finish = {}) {
     const fs::path target = writeTarget(winPath);
     refuseReadOnly(target, winPath);
     struct stat before;
     const std::int64_t oldSize = ::stat(target.c_str(), &before) == 0 ? before.st_size : 0;
-    checkRoom(driveOf(winPath), bytes.size() - oldSize, winPath);
+    checkRoom(driveOf(winPath), size - oldSize, winPath);
     const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
     // No per-thread generator: the layer is a shared library that every program loads at its
@@ -78,23 +82,19 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
         if (fd < 0 && errno != EEXIST) raiseErrno(errno, winPath);
     }
     if (fd < 0) raise(ErrPathFileAccess, winPath);
-    struct stat old;
-    if (secret) {
-        if (::fchmod(fd, 0600) != 0) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            raiseErrno(err, winPath);
-        }
-    } else if (::stat(target.c_str(), &old) == 0) {
-        (void)::fchmod(fd, old.st_mode & 07777);
-    }
-    if (!writeAll(fd, bytes)) {
-        const int err = errno;
+    const auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
         raiseErrno(err, winPath);
+    };
+    struct stat old;
+    if (secret) {
+        if (::fchmod(fd, 0600) != 0) fail(errno);
+    } else if (::stat(target.c_str(), &old) == 0) {
+        (void)::fchmod(fd, old.st_mode & 07777);
     }
+    if (!fill(fd)) fail(errno);
+    if (finish) finish(fd);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
@@ -106,6 +106,33 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
         raiseErrno(err, winPath);
     }
     return target;
+}
+
+fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
+    return replaceWith(winPath, bytes.size(), [&](int fd) { return writeAll(fd, bytes); });
+}
+
+// Copies the rest of in into out, in the kernel where it can.
+bool copyAll(int in, int out) {
+    bool kernel = true;
+    char buf[1 << 16];
+    for (;;) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0) continue;
+            if (n == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+            kernel = false;
+        }
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAll(out, QByteArray::fromRawData(buf, n))) return false;
+    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -237,22 +264,34 @@ void writeAt(const QString& winPath, std::int64_t offset, const QByteArray& byte
 
 void fileCopy(const QString& fromWinPath, const QString& toWinPath) {
     const fs::path from = resolve(fromWinPath);
-    const QByteArray bytes = readBytes(fromWinPath);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) raise(missingError(from), fromWinPath);
     struct stat st;
-    const bool known = ::stat(from.c_str(), &st) == 0;
-    const fs::path to = replaceWhole(toWinPath, bytes);
-    if (!known) return;
-    // The copy keeps the date of the original, as FileCopy does on Windows, its read-only
-    // attribute and, where it can be read, its exec bits.
-    struct stat now;
-    if (::stat(to.c_str(), &now) == 0) {
-        mode_t mode = now.st_mode & 07777 & ~mode_t(0111);
-        if (st.st_mode & S_IXUSR) mode |= (mode & 0444) >> 2;
-        if (!(st.st_mode & S_IWUSR)) mode &= ~mode_t(0222);
-        (void)::chmod(to.c_str(), mode);
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(in);
+        raise(ErrPathFileAccess, fromWinPath);
     }
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    // The copy keeps the date of the original, as FileCopy does on Windows, its read-only
+    // attribute and, where it can be read, its exec bits; all set before it takes the target's
+    // name, so that a failed copy leaves the old target, never a part of the new one.
+    const auto keep = [&](int fd) {
+        struct stat now;
+        if (::fstat(fd, &now) == 0) {
+            mode_t mode = now.st_mode & 07777 & ~mode_t(0111);
+            if (st.st_mode & S_IXUSR) mode |= (mode & 0444) >> 2;
+            if (!(st.st_mode & S_IWUSR)) mode &= ~mode_t(0222);
+            (void)::fchmod(fd, mode);
+        }
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::futimens(fd, times);
+    };
+    try {
+        replaceWith(toWinPath, st.st_size, [&](int fd) { return copyAll(in, fd); }, keep);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -261,13 +261,17 @@ Outcome FreshMachine::openLink(const QString& winPath, const QString& keyScript,
 std::map<QString, Outcome> FreshMachine::boot()
 {
     stopDaemon();
+    QStringList folders{startupFolder()};
+    if (options_.platform == 1)
+        folders << userProfile() + QString::fromUtf16(u"\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\ｽﾀｰﾄｱｯﾌﾟ");
     std::map<QString, Outcome> runs;
-    const fs::path folder = linuxPath(startupFolder());
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const QString name = QString::fromStdString(entry.path().filename().string());
-        if (name.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
-            runs[name] = openLink(startupFolder() + u'\\' + name);
+    for (const QString& folder : folders) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(linuxPath(folder), ec)) {
+            const QString name = QString::fromStdString(entry.path().filename().string());
+            if (name.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
+                runs[name] = openLink(folder + u'\\' + name);
+        }
     }
     return runs;
 }

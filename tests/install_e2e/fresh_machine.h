@@ -131,7 +131,8 @@ public:
     // The link's target with its arguments, as the shell would start it.
     Outcome openLink(const QString& winPath, const QString& keyScript = {}, std::initializer_list<int> answers = {},
                  int timeoutMs = 90000);
-    // Windows starts: the emulator is down, then each link of the Startup folder runs to its end.
+    // Windows starts: the emulator is down, then each link of the Startup folders (NT: every
+    // user's, then the user's own) runs to its end.
     // The runs, by link file name.
     std::map<QString, Outcome> boot();
 

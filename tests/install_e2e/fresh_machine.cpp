@@ -237,16 +237,7 @@ std::optional<Link> FreshMachine::readLink(const QString& winPath) const
 {
     if (!fileExists(winPath))
         return std::nullopt;
-    Link link;
-    for (QString line : win::fromAnsi(readFile(winPath)).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(QStringLiteral("Target=")))
-            link.target = line.mid(7);
-        else if (line.startsWith(QStringLiteral("Arguments=")))
-            link.arguments = line.mid(10);
-    }
-    return link;
+    return testsupport::readLinkFile(machine_, winPath);
 }
 
 Outcome FreshMachine::openLink(const QString& winPath, const QString& keyScript, std::initializer_list<int> answers,
@@ -255,24 +246,15 @@ Outcome FreshMachine::openLink(const QString& winPath, const QString& keyScript,
     const auto link = readLink(winPath);
     if (!link)
         throw std::runtime_error("no link " + winPath.toStdString());
-    return runProgram(link->target, link->arguments.split(u' ', Qt::SkipEmptyParts), keyScript, answers, timeoutMs);
+    return runProgram(link->target, testsupport::linkArguments(link->arguments), keyScript, answers, timeoutMs);
 }
 
 std::map<QString, Outcome> FreshMachine::boot()
 {
     stopDaemon();
-    QStringList folders{startupFolder()};
-    if (options_.platform == 1)
-        folders << userProfile() + QString::fromUtf16(u"\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\ｽﾀｰﾄｱｯﾌﾟ");
     std::map<QString, Outcome> runs;
-    for (const QString& folder : folders) {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(linuxPath(folder), ec)) {
-            const QString name = QString::fromStdString(entry.path().filename().string());
-            if (name.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
-                runs[name] = openLink(folder + u'\\' + name);
-        }
-    }
+    for (const QString& link : testsupport::startupLinks(machine_))
+        runs[link.section(u'\\', -1)] = openLink(link);
     return runs;
 }
 

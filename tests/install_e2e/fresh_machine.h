@@ -14,6 +14,7 @@
 #pragma once
 
 #include "forms/automation.h"
+#include "shortcut_launch.h"
 #include "temp_machine.h"
 
 #include <QByteArray>
@@ -54,10 +55,7 @@ using Tree = std::map<std::string, std::string>;
 Tree snapshot(const std::filesystem::path& root);
 
 // The lines of a link file: Target= and Arguments=.
-struct Link {
-    QString target;
-    QString arguments;
-};
+using Link = testsupport::LinkFile;
 
 class FreshMachine {
 public:

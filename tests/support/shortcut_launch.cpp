@@ -21,7 +21,7 @@ const QString startMenuPrograms = QString::fromUtf16(u"\\ｽﾀｰﾄ ﾒﾆｭ�
 
 }  // namespace
 
-LinkFile readLinkFile(InstalledMachine& m, const QString& linkWinPath)
+LinkFile readLinkFile(const win::testing::TempMachine& m, const QString& linkWinPath)
 {
     if (!m.fileExists(linkWinPath))
         throw failure(QStringLiteral("no link file ") + linkWinPath);
@@ -47,7 +47,7 @@ QStringList linkArguments(const QString& arguments) { return arguments.split(u' 
 
 QProcess* startLink(InstalledMachine& m, const QString& linkWinPath)
 {
-    const LinkFile link = readLinkFile(m, linkWinPath);
+    const LinkFile link = readLinkFile(m.machine(), linkWinPath);
     fs::path program;
     try {
         program = m.machine().linuxPath(link.target);
@@ -87,13 +87,13 @@ QStringList startupFolders()
     return {w + startMenuPrograms};
 }
 
-QStringList startupLinks(InstalledMachine& m)
+QStringList startupLinks(const win::testing::TempMachine& m)
 {
     QStringList links;
     for (const QString& folder : startupFolders()) {
         if (!win::exists(folder))
             continue;
-        for (const QString& name : m.machine().list(folder))
+        for (const QString& name : m.list(folder))
             if (name.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
                 links << folder + u'\\' + name;
     }
@@ -103,7 +103,7 @@ QStringList startupLinks(InstalledMachine& m)
 std::vector<BootItem> bootMachine(InstalledMachine& m, int timeoutMs)
 {
     m.stopDaemon();
-    const QStringList links = startupLinks(m);
+    const QStringList links = startupLinks(m.machine());
     std::vector<std::unique_ptr<QProcess>> started;
     try {
         for (const QString& link : links)

@@ -29,9 +29,9 @@ struct LinkFile {
     QString arguments;  // as stored, leading blank kept
 };
 
-// Reads a link file of the machine; throws std::runtime_error (with the path) when it is missing or
+// Reads a link file of the machine (any temporary machine, installed or fresh); throws std::runtime_error (with the path) when it is missing or
 // holds no Target= line.
-LinkFile readLinkFile(InstalledMachine& m, const QString& linkWinPath);
+LinkFile readLinkFile(const win::testing::TempMachine& m, const QString& linkWinPath);
 
 // The arguments of a link as the program receives them: split at blanks, empty parts dropped.
 QStringList linkArguments(const QString& arguments);
@@ -49,7 +49,7 @@ ProcessResult launchLink(InstalledMachine& m, const QString& linkWinPath, int ti
 // W\ｽﾀｰﾄ ﾒﾆｭｰ\ﾌﾟﾛｸﾞﾗﾑ\ｽﾀｰﾄｱｯﾌﾟ; on NT (platform 1) the one of "All Users", then the user's.
 QStringList startupFolders();
 // The links of those folders (Windows paths), each folder's in the order of their names.
-QStringList startupLinks(InstalledMachine& m);
+QStringList startupLinks(const win::testing::TempMachine& m);
 
 struct BootItem {
     QString link;  // the link's Windows path

@@ -47,7 +47,7 @@ TEST(LaunchLink, StartsTheInstalledTargetInItsFolderWithItsArguments)
     // The target in another letter case still names the installed file.
     writeLink(m, link, u"c:\\velnor\\apli\\電子ﾒﾆｭｰ.exe"_s, u" /A  ｶﾀﾛｸﾞ"_s);
 
-    EXPECT_EQ(testsupport::readLinkFile(m, link).arguments, u" /A  ｶﾀﾛｸﾞ"_s);
+    EXPECT_EQ(testsupport::readLinkFile(m.machine(), link).arguments, u" /A  ｶﾀﾛｸﾞ"_s);
     const testsupport::ProcessResult r = testsupport::launchLink(m, link);
     EXPECT_EQ(r.exitCode, 2);
     const QString dir = QString::fromStdString(fs::canonical(m.machine().linuxPath(u"C:\\VELNOR\\APLI"_s)).string());

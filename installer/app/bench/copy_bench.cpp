@@ -68,9 +68,12 @@ int main(int argc, char** argv)
     // cp -a first, the copy step second: the step writes into a page cache that already holds
     // cp's 200 MB of new pages, so it is not favoured by running first.
     QTemporaryDir target;
+    // Each copy starts with no dirty pages of the others waiting to be written.
+    std::system("sync");
     timer.start();
     std::system(("cp -a " + cdDir + "/DATA " + target.path().toStdString() + "/DATA").c_str());
     const double cpSeconds = timer.nsecsElapsed() / 1e9;
+    std::system("sync");
     timer.restart();
     auto* f5 = new app::Form5;
     f5->onRepainted = [&repaints] { ++repaints; };
@@ -83,6 +86,7 @@ int main(int argc, char** argv)
 
     // The same 200 copies through the platform's file copy alone, without the screen.
     machine.makeDir(QStringLiteral("C:\\PLAIN"));
+    std::system("sync");
     timer.restart();
     for (int i = 0; i < Files; ++i) {
         const QString name = QStringLiteral("DATA%1.BIN").arg(i, 3, 10, QLatin1Char('0'));

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,10 +65,56 @@ QString loginName() {
 }
 }  // namespace
 
+namespace {
+
+// The settings as last read, with what identified the file then: a file that has not changed
+// since (same folder, inode, size and change times) is not read again.
+struct ReadConfig {
+    std::string file;
+    QString login;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec ctime{};
+    MachineConfig config;
+};
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+MachineConfig parseMachineConfig(const QString& file, const QString& login);
+
+}  // namespace
+
 MachineConfig machineConfig() {
+    static std::mutex lock;
+    static ReadConfig last;
+    const std::string file = (machineDir() / "machine.ini").string();
+    const QString login = loginName();
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) {
+        MachineConfig c;
+        c.user = login;
+        return c;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (last.file == file && last.login == login && last.dev == st.st_dev && last.ino == st.st_ino &&
+            last.size == st.st_size && sameTime(last.mtime, st.st_mtim) && sameTime(last.ctime, st.st_ctim))
+            return last.config;
+    }
+    const MachineConfig c = parseMachineConfig(QString::fromStdString(file), login);
+    std::lock_guard<std::mutex> hold(lock);
+    last = ReadConfig{file, login, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, c};
+    return c;
+}
+
+namespace {
+
+MachineConfig parseMachineConfig(const QString& file, const QString& login) {
     MachineConfig c;
-    c.user = loginName();
-    QFile f(QString::fromStdString((machineDir() / "machine.ini").string()));
+    c.user = login;
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return c;
     bool inMachine = false;
     bool inDisks = false;
@@ -110,6 +158,8 @@ MachineConfig machineConfig() {
     }
     return c;
 }
+
+}  // namespace
 
 void appendLogLine(const fs::path& file, const QString& line) {
     QString one = line;

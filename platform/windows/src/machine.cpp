@@ -46,6 +46,9 @@ bool holdsPassword(const fs::path& linuxPath) {
     // The folder is compared with links resolved, the name as given (a link named LOGON.FIL counts).
     std::error_code ec;
     const fs::path abs = fs::absolute(linuxPath, ec).lexically_normal();
+    // Only a file of that name can be the one.
+    if (QString::fromStdString(abs.filename().string()).compare(QStringLiteral("logon.fil"), Qt::CaseInsensitive) != 0)
+        return false;
     const fs::path folder = fs::weakly_canonical(abs.parent_path(), ec);
     const fs::path machine = fs::weakly_canonical(fs::absolute(machineDir(), ec), ec);
     const fs::path rel = (folder / abs.filename()).lexically_relative(machine);

@@ -183,25 +183,37 @@ QByteArray findCaseVariant(const fs::path& folder, const QString& name) {
 fs::path toLinux(const Parsed& p, const QString& whole, Access access) {
     const fs::path root = checkedDrive(p.drive, access, whole);
     std::error_code ec;
-    const fs::path rootCanon = fs::canonical(root, ec);
-    if (ec) raise(ErrPathNotFound, whole);
+    // The drive's real place, needed only where a component is a link.
+    fs::path rootCanon;
+    const auto realRoot = [&]() -> const fs::path& {
+        if (rootCanon.empty()) {
+            rootCanon = fs::canonical(root, ec);
+            if (ec) raise(ErrPathNotFound, whole);
+        }
+        return rootCanon;
+    };
     fs::path cur = root;
     bool missing = false;
     for (const QString& comp : p.parts) {
         QByteArray name = comp.toUtf8();
+        bool link = false;
         if (!missing) {
             struct stat st;
             const fs::path exact = cur / name.constData();
-            if (::lstat(exact.c_str(), &st) != 0) {
+            if (::lstat(exact.c_str(), &st) == 0) {
+                link = S_ISLNK(st.st_mode);
+            } else {
                 if (errno != ENOENT && errno != ENOTDIR) raiseErrno(errno, whole);
                 const QByteArray variant = errno == ENOENT ? findCaseVariant(cur, comp) : QByteArray();
                 if (variant.isEmpty()) missing = true;
-                else name = variant;
+                else {
+                    name = variant;
+                    link = fs::is_symlink(cur / name.constData(), ec);
+                }
             }
         }
         cur /= name.constData();
-        if (!missing && fs::is_symlink(cur, ec) && !linkStaysInside(cur, rootCanon))
-            raise(ErrPathFileAccess, whole);
+        if (link && !linkStaysInside(cur, realRoot())) raise(ErrPathFileAccess, whole);
     }
     return cur;
 }

@@ -203,6 +203,13 @@ TEST_P(InstallFlow, InstallingAgainRestoresTheProgramsAndKeepsTheDealersData)
     const QStringList startupLinks = m.machine().list(m.startupFolder());
     ASSERT_EQ(startupLinks.size(), 1);
 
+    // A cancel on the screen that finds the installation changes nothing.
+    const Tree installed = snapshot(m.c());
+    const Outcome cancelled = m.install(script(chooseEdition(Edition::PartsDealer) + cancelOn("Form10") + endOnFinal()));
+    ASSERT_EQ(cancelled.exitCode, 3) << why(cancelled);
+    EXPECT_EQ(m.takeBoxTexts(), QStringList());
+    EXPECT_EQ(snapshot(m.c()), installed);
+
     // The dealer's program is damaged (same size and date: the release stays the installed one),
     // the dealer's wait value changed.
     const fs::path term = m.linuxPath(AppFolder + QStringLiteral("\\QL6TERM.EXE"));

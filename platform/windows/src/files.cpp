@@ -41,9 +41,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// The file a write lands on: the resolved name, or the target of a link inside the drive.
-fs::path writeTarget(const QString& winPath) {
+// The file a write lands on: the resolved name, or the target of a link inside the drive. named,
+// when given, receives the resolved name itself.
+fs::path writeTarget(const QString& winPath, fs::path* named = nullptr) {
     fs::path target = resolve(winPath, Access::Write);
+    if (named) *named = target;
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
         target = fs::canonical(target, ec);
@@ -61,12 +63,13 @@ fs::path writeTarget(const QString& winPath) {
 // cannot; finish (when given) sets what the file keeps before it takes the target's name.
 fs::path replaceWith(const QString& winPath, std::int64_t size, const std::function<bool(int)>& fill,
                      const std::function<void(int)>& finish = {}) {
-    const fs::path target = writeTarget(winPath);
+    fs::path named;
+    const fs::path target = writeTarget(winPath, &named);
     refuseReadOnly(target, winPath);
     struct stat before;
     const std::int64_t oldSize = ::stat(target.c_str(), &before) == 0 ? before.st_size : 0;
     checkRoom(driveOf(winPath), size - oldSize, winPath);
-    const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
+    const bool secret = holdsPassword(named) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
     // No per-thread generator: the layer is a shared library that every program loads at its
     // start, and its thread-local storage is kept small. The process id and the counter make the
@@ -185,11 +188,12 @@ void writeBytes(const QString& winPath, const QByteArray& bytes) {
 }
 
 void appendLine(const QString& winPath, const QString& line) {
-    const fs::path target = writeTarget(winPath);
+    fs::path named;
+    const fs::path target = writeTarget(winPath, &named);
     refuseReadOnly(target, winPath);
     const QByteArray bytes = encodeLines({line});
     checkRoom(driveOf(winPath), bytes.size(), winPath);
-    const bool secret = holdsPassword(resolve(winPath, Access::Write)) || holdsPassword(target);
+    const bool secret = holdsPassword(named) || holdsPassword(target);
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, secret ? 0600 : 0666);
     if (fd < 0) raiseErrno(errno, winPath);
     if (secret && ::fchmod(fd, 0600) != 0) {

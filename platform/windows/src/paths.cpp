@@ -169,9 +169,24 @@ QByteArray findCaseVariant(const fs::path& folder, const QString& name) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return {};
     std::vector<QByteArray> matches;
+    // Names of plain ASCII letters and signs compare byte by byte; any other goes through the
+    // full case folding.
+    const auto ascii = [](const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+        return true;
+    };
+    const QByteArray wanted = name.toUtf8();
+    const bool wantedAscii = ascii(wanted.constData(), std::size_t(wanted.size()));
     while (const dirent* e = ::readdir(d)) {
-        const QByteArray stored(e->d_name);
-        if (stored == "." || stored == "..") continue;
+        const std::size_t length = std::strlen(e->d_name);
+        if ((length == 1 && e->d_name[0] == '.') || (length == 2 && e->d_name[0] == '.' && e->d_name[1] == '.')) continue;
+        if (wantedAscii && ascii(e->d_name, length)) {
+            if (length == std::size_t(wanted.size()) && ::strncasecmp(e->d_name, wanted.constData(), length) == 0)
+                matches.emplace_back(e->d_name, qsizetype(length));
+            continue;
+        }
+        const QByteArray stored(e->d_name, qsizetype(length));
         if (QString::fromUtf8(stored).compare(name, Qt::CaseInsensitive) == 0) matches.push_back(stored);
     }
     ::closedir(d);

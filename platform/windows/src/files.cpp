@@ -67,8 +67,8 @@ fs::path replaceWith(const QString& winPath, std::int64_t size, const std::funct
     const fs::path target = writeTarget(winPath, &named);
     refuseReadOnly(target, winPath);
     struct stat before;
-    const std::int64_t oldSize = ::stat(target.c_str(), &before) == 0 ? before.st_size : 0;
-    checkRoom(driveOf(winPath), size - oldSize, winPath);
+    const bool existed = ::stat(target.c_str(), &before) == 0;
+    checkRoom(driveOf(winPath), size - (existed ? before.st_size : 0), winPath);
     const bool secret = holdsPassword(named) || holdsPassword(target);
     static std::atomic<unsigned> counter{0};
     // No per-thread generator: the layer is a shared library that every program loads at its
@@ -90,11 +90,10 @@ fs::path replaceWith(const QString& winPath, std::int64_t size, const std::funct
         ::unlink(temp.c_str());
         raiseErrno(err, winPath);
     };
-    struct stat old;
     if (secret) {
         if (::fchmod(fd, 0600) != 0) fail(errno);
-    } else if (::stat(target.c_str(), &old) == 0) {
-        (void)::fchmod(fd, old.st_mode & 07777);
+    } else if (existed) {
+        (void)::fchmod(fd, before.st_mode & 07777);
     }
     if (!fill(fd)) fail(errno);
     if (finish) finish(fd);
@@ -115,17 +114,22 @@ fs::path replaceWhole(const QString& winPath, const QByteArray& bytes) {
     return replaceWith(winPath, bytes.size(), [&](int fd) { return writeAll(fd, bytes); });
 }
 
-// Copies the rest of in into out, in the kernel where it can.
-bool copyAll(int in, int out) {
+// Copies the rest of in into out, in the kernel where it can. A kernel copy that ends before
+// `size` bytes (some file systems say "end" at once) goes on by reading and writing.
+bool copyAll(int in, int out, std::int64_t size) {
     bool kernel = true;
+    std::int64_t copied = 0;
     char buf[1 << 16];
     for (;;) {
         if (kernel) {
             const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n > 0) continue;
-            if (n == 0) return true;
-            if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+            if (n > 0) {
+                copied += n;
+                continue;
+            }
+            if (n == 0 && copied >= size) return true;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
             kernel = false;
         }
         const ssize_t n = ::read(in, buf, sizeof buf);
@@ -290,7 +294,7 @@ void fileCopy(const QString& fromWinPath, const QString& toWinPath) {
         (void)::futimens(fd, times);
     };
     try {
-        replaceWith(toWinPath, st.st_size, [&](int fd) { return copyAll(in, fd); }, keep);
+        replaceWith(toWinPath, st.st_size, [&](int fd) { return copyAll(in, fd, st.st_size); }, keep);
     } catch (...) {
         ::close(in);
         throw;

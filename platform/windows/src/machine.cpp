@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <fcntl.h>
@@ -71,10 +72,11 @@ QString loginName() {
 namespace {
 
 // The settings as last read, with what identified the file then: a file that has not changed
-// since (same folder, inode, size and change times) is not read again.
+// since (same folder, inode, size and change times) is not read again. File times move in coarse
+// steps, so two writes close together can leave the same times: a file written less than a second
+// before it was read is never kept, and is read again next time.
 struct ReadConfig {
     std::string file;
-    QString login;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = -1;
@@ -85,6 +87,11 @@ struct ReadConfig {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// True when t lies at least a second before now.
+bool settled(const timespec& t, const timespec& now) {
+    return now.tv_sec - t.tv_sec > 1 || (now.tv_sec - t.tv_sec == 1 && now.tv_nsec >= t.tv_nsec);
+}
+
 MachineConfig parseMachineConfig(const QString& file, const QString& login);
 
 }  // namespace
@@ -93,22 +100,25 @@ MachineConfig machineConfig() {
     static std::mutex lock;
     static ReadConfig last;
     const std::string file = (machineDir() / "machine.ini").string();
-    const QString login = loginName();
     struct stat st;
     if (::stat(file.c_str(), &st) != 0) {
         MachineConfig c;
-        c.user = login;
+        c.user = loginName();
         return c;
     }
     {
         std::lock_guard<std::mutex> hold(lock);
-        if (last.file == file && last.login == login && last.dev == st.st_dev && last.ino == st.st_ino &&
-            last.size == st.st_size && sameTime(last.mtime, st.st_mtim) && sameTime(last.ctime, st.st_ctim))
+        if (last.file == file && last.dev == st.st_dev && last.ino == st.st_ino && last.size == st.st_size &&
+            sameTime(last.mtime, st.st_mtim) && sameTime(last.ctime, st.st_ctim))
             return last.config;
     }
-    const MachineConfig c = parseMachineConfig(QString::fromStdString(file), login);
-    std::lock_guard<std::mutex> hold(lock);
-    last = ReadConfig{file, login, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, c};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const MachineConfig c = parseMachineConfig(QString::fromStdString(file), loginName());
+    if (settled(st.st_mtim, now) && settled(st.st_ctim, now)) {
+        std::lock_guard<std::mutex> hold(lock);
+        last = ReadConfig{file, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, c};
+    }
     return c;
 }
 

@@ -164,6 +164,14 @@ bool linkStaysInside(fs::path link, const fs::path& root) {
     return false;  // a loop of links
 }
 
+// Plain ASCII bytes compared with A-Z folded onto a-z (never the locale's rules).
+bool asciiEqualIgnoringCase(const char* a, const char* b, std::size_t n) {
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (std::size_t i = 0; i < n; ++i)
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 // The stored name in `folder` that matches `name` without regard to case, or "" for none.
 QByteArray findCaseVariant(const fs::path& folder, const QString& name) {
     DIR* d = ::opendir(folder.c_str());
@@ -182,7 +190,7 @@ QByteArray findCaseVariant(const fs::path& folder, const QString& name) {
         const std::size_t length = std::strlen(e->d_name);
         if ((length == 1 && e->d_name[0] == '.') || (length == 2 && e->d_name[0] == '.' && e->d_name[1] == '.')) continue;
         if (wantedAscii && ascii(e->d_name, length)) {
-            if (length == std::size_t(wanted.size()) && ::strncasecmp(e->d_name, wanted.constData(), length) == 0)
+            if (length == std::size_t(wanted.size()) && asciiEqualIgnoringCase(e->d_name, wanted.constData(), length))
                 matches.emplace_back(e->d_name, qsizetype(length));
             continue;
         }

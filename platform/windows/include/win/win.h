@@ -85,7 +85,8 @@ struct MachineConfig {
     // Section [disks], X=<MB>: the capacity of drive X in bytes (a drive not listed has none).
     std::map<QChar, std::int64_t> capacity;
 };
-// machine.ini, sections [machine] and [disks], read afresh on every call.
+// machine.ini, sections [machine] and [disks], as the file stands at the call (read again
+// whenever it may have changed).
 MachineConfig machineConfig();
 
 // One line appended to <machine>/platform.log for an act that Windows would do outside the system.

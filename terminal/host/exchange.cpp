@@ -298,7 +298,7 @@ TransactionOutcome RunTransaction(TransactionScreen& screen)
     try {
         AwaitJobScreen();
         const QString request = screen.buildRequest();
-        if (!screen.uncertainRequest.isEmpty() && request == screen.uncertainRequest &&
+        if (screen.uncertainRequests.contains(request) &&
             forms::msgBox(ResendText, ResendStyle, ResendTitle) != forms::mb::Yes) {
             // Nothing is sent; the earlier send stays unknown.
             screen.focusFirstField();
@@ -311,12 +311,11 @@ TransactionOutcome RunTransaction(TransactionScreen& screen)
             break;
         case SendResult::Unknown:
             outcome = TransactionOutcome::Unknown;
-            screen.uncertainRequest = request;
+            if (!screen.uncertainRequests.contains(request)) screen.uncertainRequests << request;
             break;
         case SendResult::Answered:
-            // The host answered this request: whatever it says, an earlier unknown send of
-            // another request is no longer this screen's entry.
-            if (request != screen.uncertainRequest) screen.uncertainRequest.clear();
+            // A warning or a refusal of this request says nothing of the earlier sends: the user
+            // may still come back to one of them.
             break;
         }
         if (outcome == TransactionOutcome::Unknown)
@@ -327,13 +326,12 @@ TransactionOutcome RunTransaction(TransactionScreen& screen)
         } else {
             takeReplyStatus(st.ScreenRecord.ScreenText.str());
             if (st.ReplyWarning.isBlank()) {
-                screen.uncertainRequest.clear();
-                screen.accepted();
-                return TransactionOutcome::Accepted;
+                outcome = TransactionOutcome::Accepted;
+            } else {
+                screen.showWarning(st.ReplyWarning.str());
+                screen.focusFirstField();
+                st.ReplyWarning = QString();
             }
-            screen.showWarning(st.ReplyWarning.str());
-            screen.focusFirstField();
-            st.ReplyWarning = QString();
         }
     } catch (const win::RuntimeError&) {
         // The bridge library could not be reached.
@@ -342,6 +340,13 @@ TransactionOutcome RunTransaction(TransactionScreen& screen)
         screen.focusFirstField();
         st.ReplyMessage.clear();
         outcome = TransactionOutcome::NotSent;
+    }
+    // Outside the bridge's handler: whatever opening the confirmation does, an accepted entry is
+    // never reported as not sent.
+    if (outcome == TransactionOutcome::Accepted) {
+        screen.uncertainRequests.clear();
+        screen.accepted();
+        return TransactionOutcome::Accepted;
     }
 
     if (screen.writesEstimateNote()) {

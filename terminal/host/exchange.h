@@ -103,9 +103,9 @@ public:
     virtual void showWarning(const QString& warning) = 0;     // lblWar
     virtual void showJobNotStarted(const QString& message) = 0;  // lblError
 
-    // The request of this screen whose last send had no known outcome (empty: none). Sending
-    // the same request again from this screen asks the user first.
-    QString uncertainRequest;
+    // The requests of this screen whose sends had no known outcome. Sending one of them again
+    // from this screen asks the user first; an answer to another request leaves them unknown.
+    QStringList uncertainRequests;
 };
 
 // The box of a send whose outcome is unknown, and the question before the same request again.

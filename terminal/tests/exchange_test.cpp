@@ -280,6 +280,46 @@ TEST_F(Exchange, ChangedRequestAfterAnUnknownSendGoesWithoutAsking)
     EXPECT_EQ(host.sends().size(), 2u);
 }
 
+TEST_F(Exchange, EveryUnknownRequestOfTheScreenIsAskedAboutUntilOneIsAccepted)
+{
+    st.RunMarker = QStringLiteral("3");
+    class Changing : public Screen {
+    public:
+        QString buildRequest() override { return FixedText<204>(text).str(); }
+        QString text;
+    } screen;
+    const auto send = [&](const char* text, std::deque<int> readCodes, const QString& warning) {
+        screen.text = QString::fromLatin1(text);
+        host.readCodes = readCodes;
+        host.screens = {test::FakeBridge::reply(warning, QStringLiteral("OK"))};
+        return RunTransaction(screen);
+    };
+    // A goes out unknown; the changed entry A2 is refused with a warning; back to A: asked.
+    boxes.answer(forms::mb::OK);
+    EXPECT_EQ(send("A01FIRST", {0x17}, QString()), TransactionOutcome::Unknown);
+    EXPECT_EQ(send("A01SECOND", {}, QStringLiteral("W1")), TransactionOutcome::Warning);
+    boxes.answer(forms::mb::No);
+    EXPECT_EQ(send("A01FIRST", {}, QString()), TransactionOutcome::Withheld);
+    // A2 goes out unknown too: both are asked about.
+    boxes.answer(forms::mb::OK);
+    EXPECT_EQ(send("A01SECOND", {0x17}, QString()), TransactionOutcome::Unknown);
+    boxes.answer(forms::mb::No);
+    EXPECT_EQ(send("A01FIRST", {}, QString()), TransactionOutcome::Withheld);
+    boxes.answer(forms::mb::No);
+    EXPECT_EQ(send("A01SECOND", {}, QString()), TransactionOutcome::Withheld);
+    EXPECT_EQ(host.sends().size(), 3u);
+    // Yes sends A once more; accepted, the screen's entry is done.
+    boxes.answer(forms::mb::Yes);
+    EXPECT_EQ(send("A01FIRST", {}, QString()), TransactionOutcome::Accepted);
+    EXPECT_EQ(host.sends().size(), 4u);
+    EXPECT_TRUE(screen.uncertainRequests.isEmpty());
+    const auto shown = boxes.boxes();
+    // The no-reply box after each unknown send, the question before each send of an unknown one.
+    ASSERT_EQ(shown.size(), 6u);
+    for (std::size_t i : {0u, 2u}) EXPECT_EQ(shown[i].text, NoReplyText) << i;
+    for (std::size_t i : {1u, 3u, 4u, 5u}) EXPECT_EQ(shown[i].text, ResendText) << i;
+}
+
 TEST_F(Exchange, BusyPointerDuringEveryWaitingCall)
 {
     QStringList seen;

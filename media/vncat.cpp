@@ -28,24 +28,6 @@ const QString HandOverFile = QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL");
 const QString Terminal = QStringLiteral("QL6TERM.EXE");
 constexpr int HandedParts = 10;
 
-QString fixed(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
-
-// The job code in a 20-character header, then one 20-character item a part: the M column, the
-// three segments of the part number (5, 5 and 4) and the quantity as five digits.
-QString handOverLine()
-{
-    QString line = fixed(QStringLiteral("A01"), 20);
-    int n = 0;
-    for (const auto& p : simhost::sampleParts()) {
-        if (n == HandedParts) break;
-        if (p.discontinued) continue;
-        ++n;
-        line += QStringLiteral("1") + fixed(QString::fromStdString(p.h1), 5) + fixed(QString::fromStdString(p.h2), 5) +
-                fixed(QString::fromStdString(p.h3), 4) + QStringLiteral("%1").arg(n, 5, 10, QChar(u'0'));
-    }
-    return line;
-}
-
 // The terminal in this program's own folder, in whatever letter case it is stored ("" if none).
 fs::path terminalBesideMe()
 {
@@ -80,7 +62,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        win::writeLine(HandOverFile, handOverLine());
+        win::writeLine(HandOverFile, QString::fromStdString(simhost::sampleHandOver("A01", HandedParts)));
     } catch (const win::RuntimeError& e) {
         say(QStringLiteral("cannot write %1: %2").arg(HandOverFile, e.text()));
         return 1;

@@ -69,19 +69,9 @@ void makeMachine(const fs::path& bridge)
 
 void writeHandOver(int count, const QString& job)
 {
-    QString line = fixed(job, 20);
-    int n = 0;
-    for (const auto& p : simhost::sampleParts()) {
-        if (n == count)
-            break;
-        if (p.discontinued)
-            continue;
-        ++n;
-        line += QStringLiteral("1") + fixed(QString::fromStdString(p.h1), 5) + fixed(QString::fromStdString(p.h2), 5) +
-                fixed(QString::fromStdString(p.h3), 4) + QStringLiteral("%1").arg(n, 5, 10, QChar(u'0'));
-    }
-    writeOneLine(QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL"), line);
-    std::printf("INTFACE.FIL: job %s, %d part numbers\n", job.toLatin1().constData(), n);
+    const std::string line = simhost::sampleHandOver(job.toStdString(), count);
+    writeOneLine(QStringLiteral("C:\\VELNOR\\WORK\\INTFACE.FIL"), QString::fromStdString(line));
+    std::printf("INTFACE.FIL: job %s, %d part numbers\n", job.toLatin1().constData(), int(line.size() / 20) - 1);
 }
 
 int usage()

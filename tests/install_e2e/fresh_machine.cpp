@@ -99,12 +99,8 @@ FreshMachine::FreshMachine(const Options& options) : options_(options), machine_
 
 FreshMachine::~FreshMachine()
 {
-    for (auto& p : processes_) {
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
+    for (auto& p : processes_)
+        testsupport::endIfRunning(*p);
     processes_.clear();
     stopDaemon();
 }
@@ -174,17 +170,11 @@ QProcess* FreshMachine::launch(const fs::path& program, const QStringList& args,
 
 Outcome FreshMachine::finish(QProcess* p, int timeoutMs)
 {
-    Outcome r;
-    if (!p->waitForFinished(timeoutMs)) {
-        r.timedOut = true;
-        p->kill();
-        p->waitForFinished(5000);
-    }
+    // The output went to files (see launch), so the process itself holds none of it.
+    Outcome r = testsupport::waitForResult(p, timeoutMs);
     QFile err(p->property("errFile").toString());
     if (err.open(QIODevice::ReadOnly))
         r.err = err.readAll();
-    r.crashed = !r.timedOut && p->exitStatus() == QProcess::CrashExit;
-    r.exitCode = (r.timedOut || r.crashed) ? -1 : p->exitCode();
     return r;
 }
 

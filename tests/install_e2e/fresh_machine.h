@@ -14,6 +14,7 @@
 #pragma once
 
 #include "forms/automation.h"
+#include "installed_machine.h"
 #include "shortcut_launch.h"
 #include "temp_machine.h"
 
@@ -38,12 +39,8 @@ namespace installe2e {
 std::filesystem::path cdMedia();
 std::filesystem::path floppyMedia();
 
-struct Outcome {
-    int exitCode = -1;
-    bool timedOut = false;
-    bool crashed = false;
-    QByteArray err;
-};
+// How a program ended; its standard error is kept (its standard output is not).
+using Outcome = testsupport::ProcessResult;
 
 // A key script from its steps.
 QString keys(std::initializer_list<QString> steps);

@@ -69,12 +69,8 @@ InstalledMachine::InstalledMachine(const Options& options) : options_(options), 
 
 InstalledMachine::~InstalledMachine()
 {
-    for (auto& p : processes_) {
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
+    for (auto& p : processes_)
+        endIfRunning(*p);
     processes_.clear();
     stopDaemon();
 }
@@ -165,13 +161,20 @@ ProcessResult InstalledMachine::finish(QProcess* p, int timeoutMs)
     return waitForResult(p, timeoutMs);
 }
 
+void endIfRunning(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.kill();
+    p.waitForFinished(5000);
+}
+
 ProcessResult waitForResult(QProcess* p, int timeoutMs)
 {
     ProcessResult r;
     if (!p->waitForFinished(timeoutMs)) {
         r.timedOut = true;
-        p->kill();
-        p->waitForFinished(5000);
+        endIfRunning(*p);
     }
     r.out = p->readAllStandardOutput();
     r.err = p->readAllStandardError();

@@ -49,6 +49,8 @@ std::filesystem::path temuxDaemon();
 struct ProcessResult;
 // Waits for a started program (killed after the time-out) and collects its result.
 ProcessResult waitForResult(QProcess* process, int timeoutMs);
+// Kills a started program that still runs and waits for its end (up to 5 seconds).
+void endIfRunning(QProcess& process);
 
 struct ProcessResult {
     int exitCode = -1;

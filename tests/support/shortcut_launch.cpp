@@ -109,10 +109,8 @@ std::vector<BootItem> bootMachine(InstalledMachine& m, int timeoutMs)
         for (const QString& link : links)
             started.emplace_back(startLink(m, link));
     } catch (...) {
-        for (auto& p : started) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        for (auto& p : started)
+            endIfRunning(*p);
         throw;
     }
     std::vector<BootItem> items;

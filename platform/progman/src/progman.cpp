@@ -18,31 +18,6 @@ namespace progman {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// machine.ini [machine] progman=: the value when it is a number, else nothing.
-std::optional<int> progmanKey()
-{
-    QFile f(QString::fromStdString((win::machineDir() / "machine.ini").string()));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<int> value;
-    bool inMachine = false;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[')) {
-            inMachine = line.compare(QStringLiteral("[machine]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!inMachine || eq < 0) continue;
-        if (line.left(eq).trimmed().compare(QStringLiteral("progman"), Qt::CaseInsensitive) != 0) continue;
-        bool ok = false;
-        const int v = line.mid(eq + 1).trimmed().toInt(&ok);
-        value = ok ? std::optional<int>(v) : std::nullopt;  // the last one counts
-    }
-    return value;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Parsing.
 struct Command {
     QString name;
@@ -317,8 +292,8 @@ Failure run(const Checked& command)
 // ---------------------------------------------------------------------------------------------
 bool answers()
 {
-    if (const std::optional<int> key = progmanKey()) return *key != 0;
     const win::MachineConfig config = win::machineConfig();
+    if (config.progman) return *config.progman != 0;
     return config.platform == 1 && !config.ntShell;
 }
 

@@ -164,6 +164,9 @@ MachineConfig parseMachineConfig(const QString& file, const QString& login) {
         } else if (key == u"shutdown") {
             const int v = value.toInt(&ok);
             if (ok) c.shutdown = v != 0;
+        } else if (key == u"progman") {
+            const int v = value.toInt(&ok);
+            c.progman = ok ? std::optional<int>(v) : std::nullopt;  // the last one counts
         } else if (key == u"cdrom") {
             if (!value.isEmpty() && value[0].isLetter() && value[0].unicode() < 128)
                 c.cdrom = value[0].toUpper();

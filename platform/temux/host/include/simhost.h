@@ -146,4 +146,10 @@ struct SamplePart {
 const std::vector<SampleCustomer>& sampleCustomers();
 const std::vector<SamplePart>& sampleParts();
 
+// The catalog application's hand-over of parts of the sample: the job code in a 20-character
+// header, then one 20-character item for each of the first `count` parts that are still sold
+// (fewer when the sample has fewer): the M column "1", the three segments of the part number
+// (5, 5 and 4 characters) and the quantity 1, 2, 3 ... as five digits.
+std::string sampleHandOver(const std::string& job, int count);
+
 }  // namespace simhost

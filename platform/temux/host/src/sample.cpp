@@ -4,6 +4,7 @@
 #include "simhost.h"
 
 #include <cstdio>
+#include <string>
 
 namespace simhost {
 
@@ -124,6 +125,33 @@ const std::vector<SamplePart>& sampleParts()
         return v;
     }();
     return parts;
+}
+
+namespace {
+
+// The text cut or filled with blanks to the width.
+std::string fixed(const std::string& text, std::size_t width)
+{
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+}  // namespace
+
+std::string sampleHandOver(const std::string& job, int count)
+{
+    std::string line = fixed(job, 20);
+    int n = 0;
+    for (const SamplePart& p : sampleParts()) {
+        if (n == count) break;
+        if (p.discontinued) continue;
+        ++n;
+        char quantity[16];
+        std::snprintf(quantity, sizeof quantity, "%05d", n);
+        line += "1" + fixed(p.h1, 5) + fixed(p.h2, 5) + fixed(p.h3, 4) + quantity;
+    }
+    return line;
 }
 
 }  // namespace simhost

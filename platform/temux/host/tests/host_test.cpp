@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -761,6 +762,25 @@ TEST(HostData, NewMachineGetsTheDefaultSample)
         EXPECT_LE(name.size(), 10) << c.name;
         EXPECT_EQ(win::toAnsi(name).size(), name.size()) << c.name;
     }
+}
+
+TEST(HostData, HandOverListsTheFirstPartsStillSold)
+{
+    // The second part of the sample is discontinued: the second item is the third part.
+    EXPECT_EQ(sampleHandOver("C40", 2), "C40                 "
+                                        "1VN01110110    00001"
+                                        "1VN01210300    00002");
+    EXPECT_EQ(sampleHandOver("I78", 0), "I78                 ");
+
+    // More asked for than the sample holds: every part still sold, once.
+    size_t sold = 0;
+    for (const SamplePart& p : sampleParts())
+        sold += p.discontinued ? 0 : 1;
+    const std::string all = sampleHandOver("A01", 990);
+    ASSERT_EQ(all.size(), 20 * (sold + 1));
+    char last[8];
+    std::snprintf(last, sizeof last, "%05zu", sold);
+    EXPECT_EQ(all.substr(all.size() - 5), last);
 }
 
 TEST(HostData, SeedSetsTheAccountAndRefusesBadOnes)

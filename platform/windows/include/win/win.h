@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ struct MachineConfig {
     QString user;          // default: the login name
     QChar cdrom = u'D';    // the CD drive's letter
     bool shutdown = true;  // shutdown=: the user holds the privilege to shut the system down
+    // progman=: whether Program Manager answers, when the value is a number (non-zero: it does);
+    // nothing without the key or with a value that is not a number.
+    std::optional<int> progman;
     // Section [disks], X=<MB>: the capacity of drive X in bytes (a drive not listed has none).
     std::map<QChar, std::int64_t> capacity;
 };

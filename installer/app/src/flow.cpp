@@ -103,8 +103,7 @@ void pause() { forms::sleep(1000); }
 void goTo(forms::Form& current, forms::Form* next)
 {
     QPointer<forms::Form> nextScreen(next);
-    if (!flowEnded())
-        PlaceFormCentred(*next);
+    PlaceFormCentred(*next);
     if (flowEnded() || !nextScreen || !nextScreen->loaded()) {
         // The next screen's load ended the flow: nothing more of this move.
         if (nextScreen && !nextScreen->loaded())
@@ -114,10 +113,7 @@ void goTo(forms::Form& current, forms::Form* next)
         return;
     }
     nextScreen->show();
-    if (auto* copyScreen = dynamic_cast<Form5*>(nextScreen.data()))
-        copyScreen->repaint();
-    else
-        nextScreen->refresh();
+    nextScreen->refresh();
     current.unload();
 }
 
@@ -317,8 +313,7 @@ void wire(Form5& f)
 {
     f.onLoad = [&f] {
         run(f, Trap::ErrorExit, [] {
-            v().CopyCount = 0;
-            v().CopyCount = CountCopyLines(v());
+            CountCopyLines(v());
             if (v().CopyCount == 0)
                 boxAndEnd(QStringLiteral("コピーするファイルがありません。"), forms::mb::Exclamation, QStringLiteral("エラー"));
         });
@@ -347,7 +342,6 @@ void wire(Form5& f)
                 else
                     CopyIfMissing(line.source, iv.TargetPath);
             });
-            CloseScript();
             writePlatformByte();
             goTo(f, make<Form6>());
         });
@@ -477,10 +471,6 @@ void copyFromFloppy(Form8& f)
     } catch (const win::RuntimeError& e) {
         boxAndEnd(QStringLiteral(" %1").arg(e.number()), forms::mb::Critical, QStringLiteral("予測せぬエラー"));
     }
-    try {
-        CloseScript();
-    } catch (const win::RuntimeError&) {
-    }
     run(f, Trap::ErrorExit, [&f] { goTo(f, make<Form9>()); });
 }
 
@@ -596,7 +586,6 @@ void wire(Form9& f)
     f.Command2->onClick = [&f] {
         run(f, Trap::None, [&f] {
             const int status = v().EndStatus;
-            CloseScript();
             f.unload();
             endInstaller(status);
         });

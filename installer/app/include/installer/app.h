@@ -78,8 +78,8 @@ public:
     Form5();
     forms::Label *Label2, *Label3, *Label4, *Label5;
     forms::ProgressBar* ProgressBar1;
-    // Runs after each repaint of the screen (the one shown, and the one before each copy): a
-    // watcher sees the texts and the bar as they were painted.
+    // Runs after each repaint of the screen (the one before each copy): a watcher sees the texts
+    // and the bar as they were painted.
     std::function<void()> onRepainted;
     void repaint();
 };

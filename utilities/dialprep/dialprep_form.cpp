@@ -4,17 +4,8 @@
 
 namespace dialprep {
 
-const QString Modem95File = QStringLiteral("C:\\VELNOR\\APLI\\MODEM95.PIF");
-const QString ModemNtFile = QStringLiteral("C:\\VELNOR\\APLI\\MODEMNT.PIF");
-
-namespace {
-int exitCodeKept = 0;
-}
-
-int exitCode() { return exitCodeKept; }
-
 Form1::Form1() : Form(QStringLiteral("Form1"), 4800, 2200) {
-    exitCodeKept = 0;
+    utilities::resetExitCode();
     setCaption(QStringLiteral("モデム設定プログラム"));
     setBorderStyle(3);
     setMinButton(false);
@@ -36,9 +27,7 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 4800, 2200) {
 }
 
 void Form1::formLoad() {
-    if ((utilities::onWin95Platform() && !utilities::startCommand(Modem95File))
-        || (utilities::onNtPlatform() && !utilities::startCommand(ModemNtFile)))
-        exitCodeKept = 1;
+    utilities::startForFamilies(utilities::Modem95File, utilities::ModemNtFile, utilities::TestErrors::Reported);
     unload();
 }
 

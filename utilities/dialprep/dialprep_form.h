@@ -6,9 +6,6 @@
 
 namespace dialprep {
 
-extern const QString Modem95File;
-extern const QString ModemNtFile;
-
 class Form1 : public forms::Form {
 public:
     Form1();
@@ -20,8 +17,5 @@ public:
 private:
     void formLoad();
 };
-
-// The program's exit code: 1 once a failure was reported, else 0.
-int exitCode();
 
 }  // namespace dialprep

@@ -3,24 +3,19 @@
 #include "forms/basics.h"
 #include "forms/msgbox.h"
 #include "forms/screen.h"
-#include "forms/services.h"
 #include "installer/common.h"
 #include "utilities/launch.h"
 #include "utilities/picture.h"
 #include "win/win.h"
 
-#include <filesystem>
 
 namespace lnswap {
 
-const QString ToneFile = QStringLiteral("C:\\VELNOR\\SETFIL\\TONE.FIL");
-const QString PulseFile = QStringLiteral("C:\\VELNOR\\SETFIL\\PLUSE.FIL");
-const QString Modem95File = QStringLiteral("C:\\VELNOR\\APLI\\MODEM95.PIF");
-const QString ModemNtFile = QStringLiteral("C:\\VELNOR\\APLI\\MODEMNT.PIF");
-
 namespace {
 
-int exitCodeKept = 0;
+// The line-type files, at fixed paths: the one that exists tells the line type.
+const QString ToneFile = QStringLiteral("C:\\VELNOR\\SETFIL\\TONE.FIL");   // push line
+const QString PulseFile = QStringLiteral("C:\\VELNOR\\SETFIL\\PLUSE.FIL");  // dial line
 
 constexpr int ExclamationStyle = forms::mb::OKOnly + forms::mb::Exclamation;
 constexpr forms::Color DarkBlue = forms::rgb(0, 0, 128);
@@ -31,23 +26,10 @@ const QString PushChosen = QStringLiteral("プッシュ回線が選択されま�
 const QString DialChosen = QStringLiteral("ダイヤル回線が選択されました。ﾌﾟﾛｸﾞﾗﾑを終了します。");
 const QString ModemNotSetUp = QStringLiteral("使用回線は変更されましたが、モデムの設定は行われていません。");
 
-// True when both paths reach one file of the machine (then deleting the other one would delete
-// the file just written).
-bool sameFile(const QString& a, const QString& b) {
-    try {
-        std::error_code ec;
-        return std::filesystem::equivalent(win::resolve(a), win::resolve(b), ec);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
-int exitCode() { return exitCodeKept; }
-
 Form1::Form1() : Form(QStringLiteral("Form1"), 6360, 4260) {
-    exitCodeKept = 0;
+    utilities::resetExitCode();
     setCaption(QStringLiteral("回線変更プログラム"));
     setBorderStyle(3);
     setMinButton(false);
@@ -117,40 +99,31 @@ void Form1::confirm() {
     const bool push = PushLine != 0;
     const QString& chosen = push ? ToneFile : PulseFile;
     const QString& other = push ? PulseFile : ToneFile;
-    const QString line = (push ? QStringLiteral("1") : QStringLiteral("2")) + forms::now().date().toString(u"yyyyMMdd");
+    bool otherGone = false;
     try {
-        win::writeLine(chosen, line);
+        otherGone = installer::WriteLineTypeFile(push, ToneFile, PulseFile);
     } catch (const std::exception&) {
         forms::msgBox(QStringLiteral("「%1」に書き込めません。\n使用回線は変更されませんでした。").arg(chosen),
                       ExclamationStyle, utilities::errorTitle());
         endWithFailure();
         return;
     }
-    if (!sameFile(chosen, other)) {
+    if (!push && !otherGone) {
+        // The push line's file, left in place, would still tell the push line: the dial line's
+        // file goes again, so that the line type stays as it was.
         try {
-            win::kill(other);
+            win::kill(chosen);
         } catch (const std::exception&) {
-            // Most often there is none to delete.
         }
-        if (!push && installer::PathExists(ToneFile)) {
-            // The push line's file, left in place, would still tell the push line: the dial
-            // line's file goes again, so that the line type stays as it was.
-            try {
-                win::kill(chosen);
-            } catch (const std::exception&) {
-            }
-            forms::msgBox(QStringLiteral("「%1」を削除できません。\n使用回線は変更されませんでした。").arg(other),
-                          ExclamationStyle, utilities::errorTitle());
-            endWithFailure();
-            return;
-        }
-    }
-    if (utilities::onWin95Platform() && !utilities::startCommand(Modem95File, ModemNotSetUp)) {
+        forms::msgBox(QStringLiteral("「%1」を削除できません。\n使用回線は変更されませんでした。").arg(other),
+                      ExclamationStyle, utilities::errorTitle());
         endWithFailure();
         return;
     }
-    if (utilities::onNtPlatform() && !utilities::startCommand(ModemNtFile, ModemNotSetUp)) {
-        endWithFailure();
+    // Every error of the platform tests is ignored here: a test that cannot be made counts as false.
+    if (!utilities::startForFamilies(utilities::Modem95File, utilities::ModemNtFile, utilities::TestErrors::Ignored,
+                                     ModemNotSetUp)) {
+        unload();
         return;
     }
     forms::msgBox(push ? PushChosen : DialChosen, forms::mb::OKOnly, utilities::confirmTitle());
@@ -158,7 +131,7 @@ void Form1::confirm() {
 }
 
 void Form1::endWithFailure() {
-    exitCodeKept = 1;
+    utilities::failProgram();
     unload();
 }
 

@@ -8,13 +8,6 @@
 
 namespace lnswap {
 
-// The line-type files, at fixed paths: the one that exists tells the line type.
-extern const QString ToneFile;   // C:\VELNOR\SETFIL\TONE.FIL, push line
-extern const QString PulseFile;  // C:\VELNOR\SETFIL\PLUSE.FIL, dial line
-// The modem set-up command files.
-extern const QString Modem95File;
-extern const QString ModemNtFile;
-
 class Form1 : public forms::Form {
 public:
     Form1();
@@ -37,8 +30,5 @@ private:
     void confirm();
     void endWithFailure();
 };
-
-// The program's exit code: 1 once a failure was reported, else 0.
-int exitCode();
 
 }  // namespace lnswap

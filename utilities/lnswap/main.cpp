@@ -2,10 +2,11 @@
 #include "lnswap_form.h"
 
 #include "forms/application.h"
+#include "utilities/launch.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("lnswap"));
     (new lnswap::Form1)->show();
     const int code = app.exec();
-    return code != 0 ? code : lnswap::exitCode();
+    return code != 0 ? code : utilities::exitCode();
 }

@@ -5,18 +5,14 @@
 
 namespace monstart {
 
+namespace {
 const QString Start95File = QStringLiteral("C:\\VELNOR\\APLI\\MONSTA95.PIF");
 const QString StartNtFile = QStringLiteral("C:\\VELNOR\\APLI\\MONSTANT.PIF");
-
-namespace {
-int exitCodeKept = 0;
 constexpr forms::Color DarkBlue = forms::rgb(0, 0, 128);
 }  // namespace
 
-int exitCode() { return exitCodeKept; }
-
 Form1::Form1() : Form(QStringLiteral("Form1"), 5400, 2940) {
-    exitCodeKept = 0;
+    utilities::resetExitCode();
     setCaption(QStringLiteral("回線モニタ開始"));
     setBorderStyle(3);
     setMinButton(false);
@@ -39,11 +35,10 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 5400, 2940) {
     Command2->onClick = [this] { unload(); };
 }
 
-// The message confirms the start only, whatever the platform test found.
+// The message confirms the start only, whatever the platform test found; a failure reported ends
+// the program without it.
 void Form1::startMonitor() {
-    if ((utilities::onWin95Platform() && !utilities::startCommand(Start95File))
-        || (utilities::onNtPlatform() && !utilities::startCommand(StartNtFile))) {
-        exitCodeKept = 1;
+    if (!utilities::startForFamilies(Start95File, StartNtFile, utilities::TestErrors::Reported)) {
         unload();
         return;
     }

@@ -6,9 +6,6 @@
 
 namespace monstart {
 
-extern const QString Start95File;
-extern const QString StartNtFile;
-
 class Form1 : public forms::Form {
 public:
     Form1();
@@ -21,8 +18,5 @@ public:
 private:
     void startMonitor();
 };
-
-// The program's exit code: 1 once a failure was reported, else 0.
-int exitCode();
 
 }  // namespace monstart

@@ -5,6 +5,9 @@
 
 namespace monstop {
 
+namespace {
+
+// The whole command lines, for the 95 family and for NT.
 const QString Printer95 = QStringLiteral("C:\\VELNOR\\APLI\\MONSTP95.PIF -p");
 const QString PrinterNt = QStringLiteral("C:\\VELNOR\\APLI\\MONSTPNT.PIF -p");
 const QString Screen95 = QStringLiteral("C:\\VELNOR\\APLI\\MONSTP95.BAT -d");
@@ -12,14 +15,10 @@ const QString ScreenNt = QStringLiteral("C:\\VELNOR\\APLI\\MONSTPNT.BAT -d");
 const QString File95 = QStringLiteral("C:\\VELNOR\\APLI\\MONSTP95.BAT -f");
 const QString FileNt = QStringLiteral("C:\\VELNOR\\APLI\\MONSTPNT.BAT -f");
 
-namespace {
-int exitCodeKept = 0;
-}
-
-int exitCode() { return exitCodeKept; }
+}  // namespace
 
 Form1::Form1() : Form(QStringLiteral("Form1"), 6000, 3300) {
-    exitCodeKept = 0;
+    utilities::resetExitCode();
     setCaption(QStringLiteral("回線モニタ終了"));
     setBorderStyle(3);
     setMinButton(false);
@@ -51,16 +50,14 @@ Form1::Form1() : Form(QStringLiteral("Form1"), 6000, 3300) {
 }
 
 void Form1::stopTo(const QString& win95Command, const QString& ntCommand) {
-    if ((utilities::onWin95Platform() && !utilities::startCommand(win95Command))
-        || (utilities::onNtPlatform() && !utilities::startCommand(ntCommand)))
-        exitCodeKept = 1;
+    utilities::startForFamilies(win95Command, ntCommand, utilities::TestErrors::Reported);
     unload();
 }
 
 // Each box follows its start at once, while the command file may still be writing.
 void Form1::stopToFile() {
     struct Family {
-        bool (*test)();
+        std::optional<bool> (*test)(utilities::TestErrors);
         const QString& command;
         QString written;
     };
@@ -69,12 +66,13 @@ void Form1::stopToFile() {
         {utilities::onNtPlatform, FileNt, QStringLiteral("「MONNTOUT.DAT」に書き込まれました。")},
     };
     for (const Family& f : families) {
-        if (!f.test())
-            continue;
-        if (!utilities::startCommand(f.command)) {
-            exitCodeKept = 1;
+        const std::optional<bool> on = f.test(utilities::TestErrors::Reported);
+        if (!on)
             break;
-        }
+        if (!*on)
+            continue;
+        if (!utilities::startCommand(f.command))
+            break;
         forms::msgBox(f.written, forms::mb::OKOnly, utilities::confirmTitle());
     }
     unload();

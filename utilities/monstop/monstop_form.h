@@ -6,11 +6,6 @@
 
 namespace monstop {
 
-// The whole command lines, for the 95 family and for NT.
-extern const QString Printer95, PrinterNt;
-extern const QString Screen95, ScreenNt;
-extern const QString File95, FileNt;
-
 class Form1 : public forms::Form {
 public:
     Form1();
@@ -26,8 +21,5 @@ private:
     void stopTo(const QString& win95Command, const QString& ntCommand);
     void stopToFile();
 };
-
-// The program's exit code: 1 once a failure was reported, else 0.
-int exitCode();
 
 }  // namespace monstop

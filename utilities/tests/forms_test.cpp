@@ -6,6 +6,7 @@
 #include "monstop_form.h"
 #include "qt_printers.h"
 #include "utility_machine.h"
+#include "utilities/launch.h"
 
 #include "forms/form.h"
 #include "forms/testing.h"
@@ -118,7 +119,7 @@ TEST(LnswapConfirm, WritesOnlyTheLastChoiceAndStartsTheModemSetUpBeforeTheBox) {
         EXPECT_EQ(d.boxes.boxes()[0].style, 0);
         EXPECT_EQ(loggedAtBox, QStringList{u"start C:\\VELNOR\\APLI\\MODEM95.PIF"_s});
         EXPECT_TRUE(!f || !f->loaded());
-        EXPECT_EQ(lnswap::exitCode(), 0);
+        EXPECT_EQ(utilities::exitCode(), 0);
     }
 }
 
@@ -168,7 +169,7 @@ TEST(LnswapConfirm, ReportsALineTypeThatCannotBeRecordedAndStartsNothing) {
         EXPECT_EQ(d.m.readFile(Pulse), pulseBefore);
         EXPECT_TRUE(d.m.platformLog().isEmpty());
         EXPECT_TRUE(!f || !f->loaded());
-        EXPECT_EQ(lnswap::exitCode(), 1);
+        EXPECT_EQ(utilities::exitCode(), 1);
     }
 }
 
@@ -188,7 +189,7 @@ TEST(LnswapEnd, CancelAndTheCloseBoxChangeNothing) {
         EXPECT_EQ(d.m.readFile(Pulse), "219990305\r\n");
         EXPECT_TRUE(d.m.platformLog().isEmpty());
         EXPECT_TRUE(d.boxes.boxes().empty());
-        EXPECT_EQ(lnswap::exitCode(), 0);
+        EXPECT_EQ(utilities::exitCode(), 0);
     }
 }
 
@@ -200,7 +201,7 @@ TEST(LnswapConfirm, WithoutTheToolkitRecordsTheLineAndStartsNothing) {
     EXPECT_EQ(d.m.readFile(Pulse), "219961003\r\n");
     EXPECT_TRUE(d.m.platformLog().isEmpty());
     EXPECT_EQ(d.texts(), QStringList{u"ダイヤル回線が選択されました。ﾌﾟﾛｸﾞﾗﾑを終了します。"_s});
-    EXPECT_EQ(lnswap::exitCode(), 0);
+    EXPECT_EQ(utilities::exitCode(), 0);
 }
 
 // Counts the widgets shown while it is installed.
@@ -225,8 +226,51 @@ TEST(DialPrep, ShowsNoWindowAndEndsInItsLoad) {
         EXPECT_TRUE(!f || !f->loaded());
         EXPECT_TRUE(forms::Form::loadedForms().empty());
         EXPECT_TRUE(d.boxes.boxes().empty());
-        EXPECT_EQ(dialprep::exitCode(), 0);
+        EXPECT_EQ(utilities::exitCode(), 0);
         EXPECT_EQ(d.m.platformLog(), platform ? QStringList{u"start C:\\VELNOR\\APLI\\MODEM95.PIF"_s} : QStringList{});
+    }
+}
+
+// A platform test that cannot be made (no toolkit: 53; a library of its name without the routine:
+// 453) ends DialPrep, MonStart and MonStop after a stop box that names the toolkit and the error:
+// nothing is started, no confirmation follows, the exit code is 1.
+TEST(PlatformTestError, IsReportedAndEndsTheProgramWithOne) {
+    struct Program {
+        const char* name;
+        std::function<forms::Form*()> make;
+        std::function<void(forms::Form*)> act;  // none: the load acts
+    };
+    const std::vector<Program> programs = {
+        {"DialPrep", [] { return new dialprep::Form1; }, {}},
+        {"MonStart", [] { return new monstart::Form1; },
+         [](forms::Form* f) { forms::test::click(*static_cast<monstart::Form1*>(f)->Command1); }},
+        {"MonStop printer", [] { return new monstop::Form1; },
+         [](forms::Form* f) { forms::test::click(*static_cast<monstop::Form1*>(f)->Command1); }},
+        {"MonStop file", [] { return new monstop::Form1; },
+         [](forms::Form* f) { forms::test::click(*static_cast<monstop::Form1*>(f)->Command3); }},
+    };
+    for (const int error : {53, 453}) {
+        for (const Program& p : programs) {
+            SCOPED_TRACE(std::string(p.name) + " " + std::to_string(error));
+            Desk d(3, false);
+            if (error == 453) {
+                const auto system = d.m.linuxPath(win::systemDir());
+                std::filesystem::create_directories(system);
+                std::filesystem::copy_file(NO_ROUTINES, system / "STKIT432.DLL");
+            }
+            QPointer<forms::Form> f = p.make();
+            f->show();
+            if (p.act) p.act(f);
+            ASSERT_EQ(d.boxes.boxes().size(), 1u);
+            const auto& box = d.boxes.boxes()[0];
+            EXPECT_EQ(box.title, u"エラー"_s);
+            EXPECT_EQ(box.style, 16);
+            EXPECT_TRUE(box.text.contains(u"STKIT432.DLL"_s)) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(win::errorText(error))) << box.text.toStdString();
+            EXPECT_TRUE(d.m.platformLog().isEmpty());
+            EXPECT_TRUE(!f || !f->loaded());
+            EXPECT_EQ(utilities::exitCode(), 1);
+        }
     }
 }
 

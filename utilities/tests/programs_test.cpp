@@ -167,6 +167,34 @@ TEST(MissingCommandFile, IsNamedInAStopBoxAndEndsTheProgramWithOne) {
     }
 }
 
+// Without the toolkit the platform tests raise: DialPrep, MonStart and MonStop end with 1 after a
+// stop box naming it, without their confirmation; lnswap takes the tests as false and confirms.
+TEST(MissingToolkit, EndsTheMonitorAndModemProgramsWithOneButNotLnswap) {
+    struct Case {
+        QString program;
+        QStringList keys;
+        bool reported;
+    };
+    for (const Case& c : {Case{u"DialPrep"_s, {}, true}, Case{u"MonStart"_s, {u"key Space"_s}, true},
+                          Case{u"MonStop"_s, {u"key Tab"_s, u"key Tab"_s, u"key Space"_s}, true},
+                          Case{u"lnswap"_s, {u"key Tab"_s, u"key Tab"_s, u"key Space"_s}, false}}) {
+        SCOPED_TRACE(c.program.toStdString());
+        UtilityRun u(3, false);
+        const auto r = u.run(c.program, c.keys);
+        EXPECT_EQ(r.exitCode, c.reported ? 1 : 0) << r.err.toStdString();
+        const auto boxes = u.m.shownBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (c.reported) {
+            EXPECT_EQ(boxes[0].title, u"エラー"_s);
+            EXPECT_EQ(boxes[0].style, 16);
+            EXPECT_TRUE(boxes[0].text.contains(u"STKIT432.DLL"_s)) << boxes[0].text.toStdString();
+        } else {
+            EXPECT_EQ(boxes[0].title, Confirm);
+        }
+        EXPECT_TRUE(u.startsLogged().isEmpty());
+    }
+}
+
 // The program ends while the command file it started still runs.
 TEST(SleepingCommandFile, DoesNotHoldTheProgram) {
     struct Case {

@@ -14,9 +14,7 @@
 #include <QDate>
 #include <QPointer>
 
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 namespace installer::app {
 
@@ -26,12 +24,7 @@ InstallerValues& v() { return values(); }
 
 bool ended = false;         // the installer ended (end() may return in tests)
 bool errorExitTaken = false;
-
-// The platform's report of an error that no step traps.
-void reportUntrapped(int number, const QString& text)
-{
-    forms::msgBox(QStringLiteral("実行時エラー '%1':\n\n%2").arg(number).arg(text), forms::mb::Critical);
-}
+bool finalShown = false;    // the final screen's load has run
 
 enum class Trap { ErrorExit, None };
 
@@ -78,14 +71,22 @@ F* make()
 
 }  // namespace
 
+void reportUntrapped(int number, const QString& text)
+{
+    forms::msgBox(QStringLiteral("実行時エラー '%1':\n\n%2").arg(number).arg(text), forms::mb::Critical);
+}
+
 // -- the flow ---------------------------------------------------------------------------------------
 
 bool flowEnded() { return ended || errorExitTaken; }
+
+bool finalScreenShown() { return finalShown; }
 
 void resetFlow()
 {
     ended = false;
     errorExitTaken = false;
+    finalShown = false;
 }
 
 void endInstaller(int code)
@@ -102,8 +103,7 @@ void pause() { forms::sleep(1000); }
 void goTo(forms::Form& current, forms::Form* next)
 {
     QPointer<forms::Form> nextScreen(next);
-    if (!flowEnded())
-        PlaceFormCentred(*next);
+    PlaceFormCentred(*next);
     if (flowEnded() || !nextScreen || !nextScreen->loaded()) {
         // The next screen's load ended the flow: nothing more of this move.
         if (nextScreen && !nextScreen->loaded())
@@ -113,10 +113,7 @@ void goTo(forms::Form& current, forms::Form* next)
         return;
     }
     nextScreen->show();
-    if (auto* copyScreen = dynamic_cast<Form5*>(nextScreen.data()))
-        copyScreen->repaint();
-    else
-        nextScreen->refresh();
+    nextScreen->refresh();
     current.unload();
 }
 
@@ -316,8 +313,7 @@ void wire(Form5& f)
 {
     f.onLoad = [&f] {
         run(f, Trap::ErrorExit, [] {
-            v().CopyCount = 0;
-            v().CopyCount = CountCopyLines(v());
+            CountCopyLines(v());
             if (v().CopyCount == 0)
                 boxAndEnd(QStringLiteral("コピーするファイルがありません。"), forms::mb::Exclamation, QStringLiteral("エラー"));
         });
@@ -346,7 +342,6 @@ void wire(Form5& f)
                 else
                     CopyIfMissing(line.source, iv.TargetPath);
             });
-            CloseScript();
             writePlatformByte();
             goTo(f, make<Form6>());
         });
@@ -393,36 +388,6 @@ void showChoice(Form7& f)
     f.refresh();
 }
 
-// True when both paths name one file on the disk.
-bool sameFile(const QString& a, const QString& b)
-{
-    try {
-        std::error_code ec;
-        const bool same = std::filesystem::equivalent(win::resolve(a), win::resolve(b), ec);
-        return !ec && same;
-    } catch (const win::RuntimeError&) {
-        return false;
-    }
-}
-
-// Writes the chosen line-type file ("1" or "2" and the date), then deletes the other one (every
-// error of the delete ignored). The file is written before the other goes, so that a failed write
-// never leaves the machine without its line type; the other is kept when both paths name one file.
-void writeLineType()
-{
-    const bool push = v().PushLine == -1;
-    const QString chosen = push ? v().ToneFilePath : v().PulseFilePath;
-    const QString other = push ? v().PulseFilePath : v().ToneFilePath;
-    const QDate today = forms::now().date();
-    win::writeLine(chosen, (push ? QStringLiteral("1") : QStringLiteral("2")) + today.toString(QStringLiteral("yyyyMMdd")));
-    if (sameFile(chosen, other))
-        return;
-    try {
-        win::kill(other);
-    } catch (const win::RuntimeError&) {
-    }
-}
-
 }  // namespace
 
 void wire(Form7& f)
@@ -454,7 +419,7 @@ void wire(Form7& f)
     };
     f.Command3->onClick = [&f] {
         run(f, Trap::ErrorExit, [&f] {
-            writeLineType();
+            WriteLineTypeFile(v().PushLine == -1, v().ToneFilePath, v().PulseFilePath);
             goTo(f, make<Form8>());
         });
     };
@@ -505,10 +470,6 @@ void copyFromFloppy(Form8& f)
     } catch (const FloppyCancelled&) {
     } catch (const win::RuntimeError& e) {
         boxAndEnd(QStringLiteral(" %1").arg(e.number()), forms::mb::Critical, QStringLiteral("予測せぬエラー"));
-    }
-    try {
-        CloseScript();
-    } catch (const win::RuntimeError&) {
     }
     run(f, Trap::ErrorExit, [&f] { goTo(f, make<Form9>()); });
 }
@@ -571,6 +532,7 @@ void wire(Form9& f)
 {
     f.onLoad = [&f] {
         run(f, Trap::None, [&f] {
+            finalShown = true;
             const InstallerValues& iv = v();
             QString l2, l3, l4, c1, c2;
             int a3 = forms::align::Left;
@@ -624,7 +586,6 @@ void wire(Form9& f)
     f.Command2->onClick = [&f] {
         run(f, Trap::None, [&f] {
             const int status = v().EndStatus;
-            CloseScript();
             f.unload();
             endInstaller(status);
         });

@@ -3,7 +3,6 @@
 #include "installer/script.h"
 
 #include "forms/application.h"
-#include "forms/msgbox.h"
 #include "forms/services.h"
 #include "progman/progman.h"
 #include "win/win.h"
@@ -25,12 +24,17 @@ int main(int argc, char** argv)
     try {
         installer::app::start();
         app.exec();
+    } catch (const win::RuntimeError& e) {
+        installer::app::reportUntrapped(e.number(), win::errorText(e.number()));
+        installer::CloseScript();
+        return 1;
     } catch (const std::exception& e) {
-        forms::msgBox(QStringLiteral("実行時エラー:\n\n") + QString::fromLocal8Bit(e.what()), forms::mb::Critical);
+        installer::app::reportUntrapped(51, QString::fromLocal8Bit(e.what()));
         installer::CloseScript();
         return 1;
     }
-    // Every screen closed without one of the final screen's buttons.
+    // Every screen closed without one of the final screen's buttons: the status counts only when
+    // the final screen was reached, a run cut short before it ends with 1.
     installer::CloseScript();
-    return installer::values().EndStatus;
+    return installer::app::finalScreenShown() ? installer::values().EndStatus : 1;
 }

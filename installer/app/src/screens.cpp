@@ -13,6 +13,17 @@ constexpr double TextLeft = 330;
 constexpr double TextWidth = 7155;
 constexpr double TextHeight = 300;
 
+// A button of the screens, its caption in bold 14.25-point "ＭＳ 明朝".
+forms::CommandButton& boldButton(forms::Form& form, const QString& name, double left, double top, double width,
+                                 double height, const QString& caption)
+{
+    forms::CommandButton& button = form.addButton(name, left, top, width, height);
+    button.setFont(Mincho, 14.25);
+    button.setFontBold(true);
+    button.setCaption(caption);
+    return button;
+}
+
 }  // namespace
 
 Screen::Screen(const QString& name) : forms::Form(name, 7785, 5370)
@@ -55,22 +66,15 @@ forms::Label& Screen::addText(const QString& name, double top, const QString& ca
 
 forms::CommandButton& Screen::addLowerButton(const QString& name, double left, const QString& caption)
 {
-    forms::CommandButton& button = addButton(name, left, 4320, 1575, 735);
-    button.setFont(Mincho, 14.25);
-    button.setFontBold(true);
-    button.setCaption(caption);
-    return button;
+    return boldButton(*this, name, left, 4320, 1575, 735, caption);
 }
 
 namespace {
 
+// A big button of the edition screen.
 forms::CommandButton& bigButton(forms::Form& form, const QString& name, double left, const QString& caption)
 {
-    forms::CommandButton& button = form.addButton(name, left, 1560, 3255, 1095);
-    button.setFont(Mincho, 14.25);
-    button.setFontBold(true);
-    button.setCaption(caption);
-    return button;
+    return boldButton(form, name, left, 1560, 3255, 1095, caption);
 }
 
 }  // namespace
@@ -152,14 +156,8 @@ Form7::Form7() : Screen(QStringLiteral("Form7"))
 {
     Label2 = &addText(QStringLiteral("Label2"), 1200, QStringLiteral("回線の設定を行います。"));
     Label3 = &addText(QStringLiteral("Label3"), 1560, QStringLiteral("現在ご使用の回線を選択してください。"));
-    Command1 = &addButton(QStringLiteral("Command1"), 1080, 1980, 2535, 615);
-    Command2 = &addButton(QStringLiteral("Command2"), 4170, 1980, 2535, 615);
-    Command1->setCaption(QStringLiteral("プッシュ回線"));
-    Command2->setCaption(QStringLiteral("ダイヤル回線"));
-    for (forms::CommandButton* button : {Command1, Command2}) {
-        button->setFont(Mincho, 14.25);
-        button->setFontBold(true);
-    }
+    Command1 = &boldButton(*this, QStringLiteral("Command1"), 1080, 1980, 2535, 615, QStringLiteral("プッシュ回線"));
+    Command2 = &boldButton(*this, QStringLiteral("Command2"), 4170, 1980, 2535, 615, QStringLiteral("ダイヤル回線"));
     Label4 = &addText(QStringLiteral("Label4"), 2730, {}, forms::align::Center);
     Command3 = &addLowerButton(QStringLiteral("Command3"), 5760, QStringLiteral("確 認"));
     wire(*this);

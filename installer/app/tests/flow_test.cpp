@@ -219,6 +219,31 @@ TEST(Flow, EveryCancelEndsWithStatusThree) {
     }
 }
 
+// The window's close button on a screen before the final one cuts the run short: the exit code is 1,
+// never the status of an installation that was not finished. On the final screen it is the status.
+TEST(Flow, ClosingAScreenBeforeTheFinalOneEndsWithOne) {
+    struct Case {
+        const char* what;
+        QStringList keys;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"edition screen", {u"expect Form1"_s, u"close"_s}, 1},
+        {"line type", QStringList{u"expect Form1"_s, ChooseFirst, u"expect Form7"_s, u"close"_s}, 1},
+        {"floppy", QStringList{u"expect Form1"_s, ChooseFirst} + ConfirmPushLine + QStringList{u"expect Form8"_s, u"close"_s}, 1},
+        {"final screen", QStringList{u"expect Form1"_s, ChooseFirst} + ConfirmPushLine + FloppyCopy
+                             + QStringList{u"expect Form9"_s, u"close"_s}, 0},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        FlowRun t;
+        t.layOutCd(cdScript(0, u"1999-03-31"_s, 1, 2));
+        const RunResult r = t.run(cs.keys);
+        EXPECT_EQ(r.exitCode, cs.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.boxes.empty());
+    }
+}
+
 TEST(Flow, AnErrorInTheDirectoryStepStopsEveryLaterStep) {
     FlowRun t;
     t.layOutCd(cdScript(0, u"1999-03-31"_s, 1, 2, /*dirListEnded=*/false));

@@ -3,9 +3,11 @@
 #include "forms/basics.h"
 #include "forms/form.h"
 #include "forms/screen.h"
+#include "forms/services.h"
 #include "stkit432.h"
 #include "win/win.h"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -29,18 +31,38 @@ QString upperKeepingPositions(const QString& text) {
 
 std::int16_t busyDepth = 0;
 
+// True when both paths reach one file of the machine.
+bool sameFile(const QString& a, const QString& b) {
+    try {
+        std::error_code ec;
+        const bool same = std::filesystem::equivalent(win::resolve(a), win::resolve(b), ec);
+        return !ec && same;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 Truth OnWin95Platform() { return (winPlatformBits() & 2) ? TruthTrue : TruthFalse; }
 
 Truth OnNtPlatform() { return (winPlatformBits() & 1) ? TruthTrue : TruthFalse; }
 
-Truth PathExists(const QString& path) {
+Truth PathExists(const QString& path) { return win::canOpenForReading(path) ? TruthTrue : TruthFalse; }
+
+bool WriteLineTypeFile(bool push, const QString& tonePath, const QString& pulsePath) {
+    const QString& chosen = push ? tonePath : pulsePath;
+    const QString& other = push ? pulsePath : tonePath;
+    win::writeLine(chosen, (push ? QStringLiteral("1") : QStringLiteral("2"))
+                               + forms::now().date().toString(QStringLiteral("yyyyMMdd")));
+    if (sameFile(chosen, other))
+        return true;
     try {
-        return win::canOpenForReading(path) ? TruthTrue : TruthFalse;
-    } catch (...) {
-        return TruthFalse;
+        win::kill(other);
+    } catch (const std::exception&) {
+        // Most often there is none to delete.
     }
+    return !PathExists(other);
 }
 
 QString CutAtNul(const QString& text) {

@@ -19,7 +19,7 @@ using detail::TrimBlanks;
 namespace {
 
 // The value of a key line: the rest after the key, untrimmed.
-QString valueAfter(const QString& line, const QString& key) { return line.mid(key.size()); }
+QString valueAfter(const QString& line, QStringView key) { return line.mid(key.size()); }
 
 // A number of the script: Val of the value, rounded half to even into the target (6 outside).
 std::int16_t number16(const QString& value) { return win::cint(win::val(value)); }
@@ -140,7 +140,7 @@ void ReadPass1(InstallerValues& v)
     do {
         if (v.ScriptLine == u"[SYS]") {
             for (ReadScriptLine(v); !BeginsHeader(v.ScriptLine); ReadScriptLine(v)) {
-                if (v.ScriptLine.startsWith(u"SYS=")) v.SingleEdition = number16(valueAfter(v.ScriptLine, QStringLiteral("SYS=")));
+                if (v.ScriptLine.startsWith(u"SYS=")) v.SingleEdition = number16(valueAfter(v.ScriptLine, u"SYS="));
             }
         }
         if (v.ScriptLine == u"[DLL]") readList(v, [&](const QString& line) { handleDllLine(v, line); });
@@ -169,42 +169,40 @@ Section sectionOf(const QString& header)
 void takeKey(InstallerValues& v, Section section, const QString& line)
 {
     const auto is = [&](const char16_t* key) { return line.startsWith(QStringView(key)); };
-    const auto value = [&](const char16_t* key) { return line.mid(QStringView(key).size()); };
     switch (section) {
     case Section::Check:
-        if (is(u"FILE=")) v.CheckFile = value(u"FILE=");
-        else if (is(u"DATE=")) v.ReleaseDate = value(u"DATE=");
+        if (is(u"FILE=")) v.CheckFile = valueAfter(line, u"FILE=");
+        else if (is(u"DATE=")) v.ReleaseDate = valueAfter(line, u"DATE=");
         break;
     case Section::Disk:
-        if (is(u"EXE=")) v.MinimumMB = number32(value(u"EXE="));
-        else if (is(u"DATA=")) v.FullMB = number32(value(u"DATA="));
+        if (is(u"EXE=")) v.MinimumMB = number32(valueAfter(line, u"EXE="));
+        else if (is(u"DATA=")) v.FullMB = number32(valueAfter(line, u"DATA="));
         break;
     case Section::ModemFile:
-        if (is(u"PLUSE=")) v.PulseFilePath = value(u"PLUSE=");
-        else if (is(u"TONE=")) v.ToneFilePath = value(u"TONE=");
+        if (is(u"PLUSE=")) v.PulseFilePath = valueAfter(line, u"PLUSE=");
+        else if (is(u"TONE=")) v.ToneFilePath = valueAfter(line, u"TONE=");
         break;
     case Section::Icon:
+        // DIR= is a key of the list too, and has no effect.
         if (is(u"FILE=")) {
             v.HasIcon = 1;
-            v.IconProgram = value(u"FILE=");
-        } else if (is(u"DIR=")) {
+            v.IconProgram = valueAfter(line, u"FILE=");
         } else if (is(u"NAME=")) {
-            v.IconName = value(u"NAME=");
+            v.IconName = valueAfter(line, u"NAME=");
         } else if (is(u"GROUP=")) {
-            v.IconGroup = value(u"GROUP=");
+            v.IconGroup = valueAfter(line, u"GROUP=");
         }
         break;
     case Section::Startup: {
+        // B_DIR= and K_DIR= are keys of the list too, and have no effect.
         const bool dealer = v.Edition == PartsDealerEdition;
         const char16_t* file = dealer ? u"B_FILE=" : u"K_FILE=";
-        const char16_t* dir = dealer ? u"B_DIR=" : u"K_DIR=";
         const char16_t* name = dealer ? u"B_NAME=" : u"K_NAME=";
         if (is(file)) {
             v.HasStartup = 1;
-            v.StartupProgram = value(file);
-        } else if (is(dir)) {
+            v.StartupProgram = valueAfter(line, file);
         } else if (is(name)) {
-            v.StartupName = value(name);
+            v.StartupName = valueAfter(line, name);
         }
         break;
     }

@@ -56,7 +56,7 @@ bool ScriptAtEnd()
 
 ScriptGuard::~ScriptGuard()
 {
-    if (armed_) CloseScript();
+    CloseScript();
 }
 
 QString TrimBlanks(const QString& text)

@@ -14,18 +14,13 @@ const QString& ReadScriptLine(InstallerValues& v);
 // EOF(1): true once the last line has been read.
 bool ScriptAtEnd();
 
-// Closes file number 1 when an error leaves the pass that opened it (the pass's own end closes it
-// itself; a pass that keeps it open on purpose releases the guard).
+// Closes file number 1 when the pass that opened it is left, at its end or by an error.
 class ScriptGuard {
 public:
     ScriptGuard() = default;
     ~ScriptGuard();
     ScriptGuard(const ScriptGuard&) = delete;
     ScriptGuard& operator=(const ScriptGuard&) = delete;
-    void release() { armed_ = false; }
-
-private:
-    bool armed_ = true;
 };
 
 // True when the line begins with "[" (the end of most lists).

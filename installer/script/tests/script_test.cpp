@@ -355,8 +355,17 @@ TEST_F(PassThree, MakesEachLineUpToTheFirstEmptyLineIgnoringErrors)
     EXPECT_FALSE(ScriptIsOpen());
     EXPECT_EQ(m.list(QStringLiteral("C:\\VELNOR")), QStringList({"APLI", "WORK"}));
     EXPECT_FALSE(m.list(QStringLiteral("C:\\")).contains(QStringLiteral("MISSING")));
-    // The header inside the list was tried relative to D:\, where nothing can be made.
-    EXPECT_FALSE(m.list(QStringLiteral("D:\\")).contains(QStringLiteral("[COPYFILE]")));
+}
+
+// A line that begins with "[" does not end the list: it is made as a folder name of its own,
+// relative to the current directory.
+TEST_F(PassThree, AHeaderInsideTheListIsMadeAsAFolder)
+{
+    m.writeFile(QStringLiteral("C:\\SETUP95.INI"), {"[DIR]", "C:\\VELNOR", "[COPYFILE]", "C:\\VELNOR\\APLI", "", "[END]"});
+    win::setCurrentDir(QStringLiteral("C:\\"));
+    MakeScriptDirectories(v);
+    EXPECT_TRUE(std::filesystem::is_directory(m.linuxPath(QStringLiteral("C:\\[COPYFILE]"))));
+    EXPECT_EQ(m.list(QStringLiteral("C:\\VELNOR")), QStringList({"APLI"}));
 }
 
 TEST_F(PassThree, WithoutAListMakesNothingAndAListToTheEndIsAnError)

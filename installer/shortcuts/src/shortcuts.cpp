@@ -50,8 +50,12 @@ void untilDone(const char* routine, const std::function<std::int32_t()>& call) {
     }
 }
 
-// A folder and, below it, an optional sub-folder.
-QString below(const QString& folder, const QString& sub) { return sub.isEmpty() ? folder : folder + u'\\' + sub; }
+// A Programs folder and, below it, the group's folder (none for an empty group); a group name
+// that would put the folder somewhere else raises 52.
+QString below(const QString& folder, const QString& group) {
+    refuseUnsafeName(group);
+    return group.isEmpty() ? folder : folder + u'\\' + group;
+}
 
 // The link file of a title in a folder.
 QString linkIn(const QString& folder, const QString& title) {
@@ -92,35 +96,19 @@ void action(InstallerValues& v, const std::function<void()>& work) {
     }
 }
 
-void programItem95(InstallerValues& v, forms::Label& lblDDE, const Places& at, const QString& group,
-                   const QString& name) {
-    action(v, [&] { MakeIconGroup(lblDDE, v.IconGroup, QString()); });
+// The program item: the group and the item through Program Manager (on NT the group named for the
+// shared folder too), the user's link copied to the desktop and the Start menu; on NT the link then
+// moves into the shared group and the user's group folder goes.
+void programItem(InstallerValues& v, forms::Label& lblDDE, const Places& at, const QString& group,
+                 const QString& name) {
+    action(v, [&] { MakeIconGroup(lblDDE, v.IconGroup, at.nt ? v.IconGroup : QString()); });
     action(v, [&] { MakeIconItem(lblDDE, v.IconProgram, v.IconArgs, v.IconName); });
-    action(v, [&] {
-        refuseUnsafeName(group);
-        CopyOverwrite(linkIn(below(at.userPrograms, group), name), linkIn(at.desktop, name));
-    });
-    action(v, [&] {
-        refuseUnsafeName(group);
-        CopyOverwrite(linkIn(below(at.userPrograms, group), name), linkIn(at.startMenu, name));
-    });
-}
-
-void programItemNt(InstallerValues& v, forms::Label& lblDDE, const Places& at, const QString& group,
-                   const QString& name) {
-    action(v, [&] { MakeIconGroup(lblDDE, v.IconGroup, v.IconGroup); });
-    action(v, [&] { MakeIconItem(lblDDE, v.IconProgram, v.IconArgs, v.IconName); });
-    // L, the user's link; every path below refuses an unsafe group or name.
-    const auto userLink = [&] {
-        refuseUnsafeName(group);
-        return linkIn(below(at.userPrograms, group), name);
-    };
+    // L, the user's link.
+    const auto userLink = [&] { return linkIn(below(at.userPrograms, group), name); };
     action(v, [&] { CopyOverwrite(userLink(), linkIn(at.desktop, name)); });
     action(v, [&] { CopyOverwrite(userLink(), linkIn(at.startMenu, name)); });
-    action(v, [&] {
-        refuseUnsafeName(group);
-        win::mkDir(below(at.sharedPrograms, group));
-    });
+    if (!at.nt) return;
+    action(v, [&] { win::mkDir(below(at.sharedPrograms, group)); });
     // The user's link goes only once it stands in the shared group.
     bool moved = false;
     action(v, [&] {
@@ -129,10 +117,7 @@ void programItemNt(InstallerValues& v, forms::Label& lblDDE, const Places& at, c
     });
     if (moved) action(v, [&] { win::kill(userLink()); });
     // Without a group the user's folder is the Programs folder itself.
-    if (!group.isEmpty()) action(v, [&] {
-            refuseUnsafeName(group);
-            win::rmDir(below(at.userPrograms, group));
-        });
+    if (!group.isEmpty()) action(v, [&] { win::rmDir(below(at.userPrograms, group)); });
 }
 
 // The startup item is not made again when the Startup folder holds it as a link or a command file.
@@ -290,12 +275,7 @@ void MakeShortcuts(InstallerValues& v, forms::Label& lblDDE) {
     action(v, [&] { win95 = OnWin95Platform() != 0; });
     const Places at(v, !win95);
 
-    if (v.HasIcon == 1) {
-        if (win95)
-            programItem95(v, lblDDE, at, group, name);
-        else
-            programItemNt(v, lblDDE, at, group, name);
-    }
+    if (v.HasIcon == 1) programItem(v, lblDDE, at, group, name);
     if (v.HasStartup == 1) startupItem(v, lblDDE, at, startup);
 }
 

@@ -394,6 +394,9 @@ Outcome runStep(Run& run, const QString& step)
             say(QStringLiteral("cannot save %1").arg(rest));
             return Outcome::Fail;
         }
+    } else if (verb == u"close") {
+        if (Form* form = activeForm())
+            form->widget()->close();
     } else if (verb == u"diskette") {
         QString why;
         if (!diskette(rest, why)) {
@@ -487,6 +490,10 @@ bool parseKeyScript(const QString& text, QStringList& steps, QString& error)
             if (rest.isEmpty())
                 return fail(QStringLiteral("%1 of what").arg(verb));
             out << verb + u' ' + rest;
+        } else if (verb == u"close") {
+            if (!rest.isEmpty())
+                return fail(QStringLiteral("close takes nothing more"));
+            out << verb;
         } else if (verb == u"diskette") {
             if (rest != u"out" && !(rest.startsWith(QStringLiteral("in ")) && !rest.mid(3).trimmed().isEmpty()))
                 return fail(QStringLiteral("diskette out, or diskette in FOLDER"));

@@ -241,9 +241,9 @@ TEST(AutomationScript, StepsAsWritten)
         << error.toStdString();
     EXPECT_EQ(steps, QStringList({QStringLiteral("key ctrl   shift F3"), QStringLiteral("type  a b "),
                                   QStringLiteral("expect frmA"), QStringLiteral("shot /tmp/x y.png")}));
-    ASSERT_TRUE(forms::automation::parseKeyScript(QStringLiteral("diskette out\ndiskette in /m/floppy 2\n"), steps, error));
-    EXPECT_EQ(steps, QStringList({QStringLiteral("diskette out"), QStringLiteral("diskette in /m/floppy 2")}));
-    for (const char* bad : {"diskette\n", "diskette in\n", "diskette eject\n"})
+    ASSERT_TRUE(forms::automation::parseKeyScript(QStringLiteral("diskette out\ndiskette in /m/floppy 2\n close \n"), steps, error));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("diskette out"), QStringLiteral("diskette in /m/floppy 2"), QStringLiteral("close")}));
+    for (const char* bad : {"diskette\n", "diskette in\n", "diskette eject\n", "close Form1\n"})
         EXPECT_FALSE(forms::automation::parseKeyScript(QString::fromUtf8(bad), steps, error)) << bad;
 }
 

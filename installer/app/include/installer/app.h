@@ -6,6 +6,8 @@
 //
 // The program starts with start(); the flow then runs from the forms' events. It ends:
 // - through the final screen's buttons, with the status as exit code (0, 2, 3, 4 or 6);
+// - when its last screen is closed with the window's close button: with the status once the final
+//   screen has been shown, with 1 when the run was cut short before it;
 // - after a box that ends the installer (InstallerEnds), with 1;
 // - after an error that no step traps, shown as the platform reports it, with 1.
 // Every open file is closed first (CloseScript).
@@ -76,8 +78,8 @@ public:
     Form5();
     forms::Label *Label2, *Label3, *Label4, *Label5;
     forms::ProgressBar* ProgressBar1;
-    // Runs after each repaint of the screen (the one shown, and the one before each copy): a
-    // watcher sees the texts and the bar as they were painted.
+    // Runs after each repaint of the screen (the one before each copy): a watcher sees the texts
+    // and the bar as they were painted.
     std::function<void()> onRepainted;
     void repaint();
 };
@@ -144,6 +146,11 @@ void endInstaller(int code);
 bool flowEnded();
 // A new run of the flow (tests that run several in one process).
 void resetFlow();
+// True once the final screen's load has run in this run of the flow.
+bool finalScreenShown();
+
+// The platform's report of an error that no step traps: "実行時エラー 'N':" and the error's text.
+void reportUntrapped(int number, const QString& text);
 
 // The pause at the start of the activation steps: 1000 ms through forms::sleep.
 void pause();

@@ -27,6 +27,14 @@ Truth OnNtPlatform();
 // and any path the platform refuses. Never raises.
 Truth PathExists(const QString& path);
 
+// Records the telephone line type: writes the chosen line's file (the tone file for a push line,
+// else the pulse file) with its one line, "1" (push) or "2" (dial) and today's date as yyyyMMdd,
+// then deletes the other file, every error of the delete ignored. The file is written before the
+// other goes, so that a failed write (which raises) never leaves the machine without its line
+// type; the other is kept when both paths name one file. True when no other file is left (it was
+// deleted, there was none, or both paths name the file written).
+bool WriteLineTypeFile(bool push, const QString& tonePath, const QString& pulsePath);
+
 // The text up to its first NUL character (all of it when it holds none).
 QString CutAtNul(const QString& text);
 

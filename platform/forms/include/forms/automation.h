@@ -25,6 +25,7 @@
 //                       (VELNOR_EXPECT_PATIENCE_MS, when set, gives that wait in milliseconds)
 //     shot PATH         saves an image of the whole display as a PNG file at PATH (code 3 when
 //                       it cannot be written)
+//     close             closes the form in front as its window's close button does
 //     diskette out      takes the diskette out of drive A: (the machine's a/ folder goes)
 //     diskette in DIR   puts a diskette in: what was in drive A: goes, the files of the folder
 //                       DIR become its content (code 3 when DIR is no folder)
